@@ -1,0 +1,34 @@
+#include "slide/exit.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/dos/console.h"
+#include "slide/program.h"
+
+namespace slide {
+
+void (*leave_graphics_on_break)() = nullptr;
+
+void PrintDone() { std::fputs("\n\nLanternbox has completed.\n", stdout); }
+
+void PrintLastHeader() { std::printf("\n%s", kBanner); }
+
+void RegisterLastHeader() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  std::atexit(PrintLastHeader);
+}
+
+void CtrlBreakHandler() {
+  if (leave_graphics_on_break) leave_graphics_on_break();
+  dos::WriteRaw(STDOUT_FILENO, "\n");
+  dos::WriteRaw(STDOUT_FILENO, kBanner);
+  dos::WriteRaw(STDOUT_FILENO, "\nLanternbox terminated on keyboard interrupt.\n");
+  ::_exit(0);
+}
+
+}  // namespace slide

@@ -1,0 +1,60 @@
+// Entry of the slide program.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos/console.h"
+#include "platform/dos/dosfs.h"
+#include "slide/error.h"
+#include "slide/exit.h"
+#include "slide/operations.h"
+#include "slide/program.h"
+
+namespace slide {
+
+Lantbx prog;
+
+const std::string& Lantbx::arg(int i) const {
+  static const std::string empty;
+  return i >= 0 && i < argc() ? argv[static_cast<size_t>(i)] : empty;
+}
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int Run(int argc, char** argv) {
+  dos::OwnDirectory();  // resolve the program's own path before anything can replace it
+  std::atexit(PrintDone);
+  dos::SetBreakHandler(CtrlBreakHandler);
+  prog.argv.clear();
+  for (int i = 0; i < argc; ++i) prog.argv.push_back(Upper(argv[i]));
+  if (prog.argc() == 1) {
+    RunMenu();
+    return 0;
+  }
+  std::printf("\n%s", kBanner);
+  prog.argv[1] = Setflags(prog.argv[1].c_str());
+  if (prog.argv[1] == "P")
+    Present_slides();
+  else
+    Branch();
+  return 0;
+}
+
+}  // namespace
+}  // namespace slide
+
+int main(int argc, char** argv) {
+  int status = 0;
+  try {
+    status = slide::Run(argc, argv);
+  } catch (const slide::ProgramExit& e) {
+    status = e.status;
+  }
+  std::exit(status);
+}

@@ -1,0 +1,60 @@
+// Program-wide state of the slide program.
+//
+// Every operation is a function without parameters that reads the argument
+// vector and the flags here, whoever filled them: the command line, the menu
+// or a slide show line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/counter.h"
+
+namespace slide {
+
+inline constexpr char kBanner[] = "Lanternbox Version 1.0 - AutoCAD slide and slide library manager";
+
+struct Lantbx {
+  // argv[0] is the program path, argv[1] the option letter after Setflags,
+  // argv[2] and up the file names and other arguments.
+  std::vector<std::string> argv;
+  int argc() const { return static_cast<int>(argv.size()); }
+  // Argument `i`, or "" when absent.
+  const std::string& arg(int i) const;
+
+  // Working settings, from the flag letters or the menu.
+  int Printflag = 0;
+  int Ibm8514flag = 0;
+  int TitleFlag = 0;
+  int PenOpt = 0;
+  int LandscapeFlag = 0;
+  int EndOpt = 0;
+  int PrinterPort = 0;
+  int BinDxfFlag = 0;
+
+  int MenuMode = 0;
+  int LibraryCase = 0;
+
+  // Paths built by the operations and quoted by the error lines.
+  std::string slidelib, slidefile, dxffile, pltfile, shwfile;
+  // Path named by error 24 (a write that failed).
+  std::string failed_file;
+
+  // The catalog entry last read or about to be written.
+  std::string NAME;
+  std::uint32_t SLIDEADD = 0;
+
+  // Progress counters: they count from the program's start.
+  ConsoleCounter lines_written;
+  ConsoleCounter commands_written;
+};
+
+extern Lantbx prog;
+
+// Temporary files, in the directory of the file they replace.
+inline constexpr char tmpfile1[] = "LANTBX.$$1";
+inline constexpr char tmpfile2[] = "LANTBX.$$2";
+inline constexpr char tmpslide[] = "TMPSLD$$.SLD";
+
+}  // namespace slide
