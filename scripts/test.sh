@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the normal build, the ASan+UBSan build, and each
+# fuzz target for a bounded time.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-30}
+
+echo "== normal build"
+"$top/scripts/build.sh" "$top/build"
+ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
+
+echo "== sanitizer build (ASan + UBSan)"
+"$top/scripts/build.sh" "$top/build-asan" -DDOSPC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$top/.lsan-suppress" \
+  ctest --test-dir "$top/build-asan" -j "$jobs" --output-on-failure
+
+echo "== fuzzing (${fuzz_seconds}s a target)"
+CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DDOSPC_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$top/build-fuzz" -j "$jobs" --target fuzzers
+for target in "$top"/build-fuzz/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus="$top/build-fuzz/fuzz-corpus/$name"
+  mkdir -p "$corpus"
+  echo "-- $name"
+  "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=1024 -print_final_stats=0 \
+    "$corpus" "$top/fuzz/seeds/$name" 2>"$top/build-fuzz/$name.log" || {
+      tail -50 "$top/build-fuzz/$name.log"
+      echo "fuzz target $name failed"
+      exit 1
+    }
+  grep -E '^(#[0-9]+|Done)' "$top/build-fuzz/$name.log" | tail -1 || true
+done
+echo "all test stages passed"

@@ -1,0 +1,139 @@
+// The command line's spine: banner, usage, flag letters, error exit, exit
+// statuses, the completion line and Ctrl-Break.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "slide/error.h"
+#include "slide/operations.h"
+#include "slide/program.h"
+#include "tests/support/run.h"
+#include "tools/slidegen.h"
+
+
+using testsupport::TempDir;
+
+namespace {
+
+const std::string kBannerLine = std::string("\n") + slide::kBanner;
+const std::string kDone = "\n\nLanternbox has completed.\n";
+
+std::string UsageText() {
+  return "\nUsage: LANTBX option [slidlib/slidefile][slidefile/slidelib2][Time][Zoom]"
+         "\nOption must be one of the following:"
+         "\n    a   - Add slidefile(s) to slidelib"
+         "\n    c   - Convert slidefile to .DXF format"
+         "\n    d   - Delete slidefile from slidelib"
+         "\n    e   - Extract slidefile from slidelib"
+         "\n    f   - Flip through slidelib"
+         "\n    g   - Voreredi.  Display slidfile and enable pans and zooms"
+         "\n    h   - Create an HPGL plot file from slidefile"
+         "\n    i   - Initialize (create) library slidelib with slidefile"
+         "\n    l,w - List or wide list of slides in slidelib"
+         "\n    m   - Merge slidelib2 into slidelib"
+         "\n    o   - Output slidefile to Epson printer"
+         "\n    p   - Present Slideshow held in .SHW file"
+         "\n    q   - Quadivew. Format: lantbx q [Time] [Slide1] {[Slide2]...}"
+         "\n    r   - Remove slidefile from slidelib"
+         "\n    s   - Show slidefile (for time, at zoom if present)"
+         "\n    u   - Update slidfile in slidelib"
+         "\n    v   - View slidefile from slidelib (for time, at zoom if present)"
+         "\n    x   - Xplode all slidefiles from slidelib"
+         "\n    +,- - Convert to new or old format";
+}
+
+TEST(CommandLine, UsageForQuestionMarkAndUnknownLetters) {
+  for (const char* option : {"?", "z", "Z", "?x"}) {
+    SCOPED_TRACE(option);
+    auto r = testsupport::Run(testsupport::LantbxPath(), {option});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kBannerLine + UsageText() + kDone);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(CommandLine, ErrorLinesGoToStandardErrorWithStatusOne) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"c"}, "\nError: Incorrect number of arguments.\n"},
+      {{"h", "a", "b"}, "\nError: Incorrect number of arguments.\n"},
+      {{"C", "missing"}, "\nError: Can't open slide file: MISSING.SLD.\n"},
+      {{"l", "nolib.xyz"}, "\nError: Can't open library file: NOLIB.SLB.\n"},
+      {{"s"}, "\nError: Incorrect number of arguments.\n"},
+      {{"v", "nolib", "plan"}, "\nError: Can't open library file: NOLIB.SLB.\n"},
+      {{"s", "missing"}, "\nError: Can't open slide file: MISSING.SLD.\n"},
+  };
+  TempDir t;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + std::to_string(c.args.size()));
+    testsupport::RunOptions o;
+    o.cwd = t.path();
+    auto r = testsupport::Run(testsupport::LantbxPath(), c.args, o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, kBannerLine + kDone);
+  }
+}
+
+TEST(CommandLine, SetflagsReadsFlagLettersAnywhereAfterTheOption) {
+  struct Case {
+    const char* word;
+    char option;
+    int print, display, title, pen, landscape, end, port, bin;
+  } cases[] = {
+      {"S", 'S', 0, 0, 0, 0, 0, 0, 0, 0},
+      {"SPN2", 'S', 1, 0, 1, 0, 0, 0, 1, 0},
+      {"HTE", 'H', 0, 0, 0, 1, 0, 1, 0, 0},  // the option letter is not a flag
+      {"CHLS", 'C', 0, 3, 0, 0, 0, 0, 0, 0},  // S wins over L, L over H
+      {"CLH", 'C', 0, 1, 0, 0, 0, 0, 0, 0},
+      {"CBBXR", 'C', 0, 0, 0, 0, 1, 0, 0, 1},  // repeats and unknown letters change nothing
+      {"cb", 'c', 0, 0, 0, 0, 0, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    slide::prog.BinDxfFlag = 7;  // every flag is cleared first
+    const char* option = slide::Setflags(c.word);
+    EXPECT_EQ(option[0], c.option);
+    EXPECT_EQ(option[1], 0);
+    const auto& p = slide::prog;
+    EXPECT_EQ((std::vector<int>{p.Printflag, p.Ibm8514flag, p.TitleFlag, p.PenOpt, p.LandscapeFlag, p.EndOpt,
+                                p.PrinterPort, p.BinDxfFlag}),
+              (std::vector<int>{c.print, c.display, c.title, c.pen, c.landscape, c.end, c.port, c.bin}));
+  }
+}
+
+TEST(CommandLine, ErrorLineTable) {
+  slide::prog.argv = {"LANTBX", "E", "LIB", "PLAN"};
+  slide::prog.slidelib = "LIB.SLB";
+  slide::prog.NAME = "PLAN";
+  EXPECT_EQ(slide::ErrorLine(4), "Error: Can't open library file: LIB.SLB.");
+  EXPECT_EQ(slide::ErrorLine(10), "Error: Slide to add already in library: PLAN.");
+  EXPECT_EQ(slide::ErrorLine(12), "Error: Entry to extract isn't in library: PLAN.");
+  EXPECT_EQ(slide::ErrorLine(16), "Error: Invalid zoom mode.");
+  EXPECT_EQ(slide::ErrorLine(19), "Error: Can't open printer definition file: LANTBX.PDL.");
+  EXPECT_EQ(slide::ErrorLine(99), "Error: Program error.");
+  slide::prog.argv = {"LANTBX", "X", "LIB"};
+  EXPECT_EQ(slide::ErrorLine(12), "Error: Entry to extract isn't in library: .");
+}
+
+TEST(CommandLine, EndOfInputAtAQuestionActsAsCtrlBreak) {
+  TempDir t;
+  slidegen::SlideBuilder s;
+  s.Vector(0, 0, 10, 10).End();
+  slidegen::WriteFile((t / "PLAN.SLD").string(), s.bytes());
+  testsupport::WriteBytes(t / "PLAN.DXF", {'o', 'l', 'd'});
+  testsupport::RunOptions o;
+  o.cwd = t.path();
+  auto r = testsupport::Run(testsupport::LantbxPath(), {"c", "plan"}, o);
+  EXPECT_EQ(r.status, 0);
+  // What was still buffered is lost, as at a real Ctrl-Break; the banner and
+  // the message stand, the completion line does not.
+  EXPECT_EQ(r.out.substr(r.out.size() - std::string(kBannerLine + "\nLanternbox terminated on keyboard interrupt.\n").size()),
+            kBannerLine + "\nLanternbox terminated on keyboard interrupt.\n");
+  EXPECT_EQ(r.out.find("completed"), std::string::npos);
+  EXPECT_EQ(testsupport::ReadText(t / "PLAN.DXF"), "old");
+}
+
+}  // namespace
