@@ -59,6 +59,8 @@ void StatusMsg(const std::string& text);
 struct MenuHooks {
   void (*show_error)(const std::string& line) = nullptr;
   void (*status)(const std::string& text) = nullptr;
+  // Window question before an existing file is replaced: 1 for Yes.
+  int (*ok_to_open)(const std::string& path) = nullptr;
 };
 extern MenuHooks menu_hooks;
 

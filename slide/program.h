@@ -33,6 +33,14 @@ struct Lantbx {
   int PrinterPort = 0;
   int BinDxfFlag = 0;
 
+  // Text colour settings (the stored defaults until the menu changes them).
+  int NormalTextColor = 3;
+  int BoldTextColor = 11;
+  int MenuGraphicsColor = 1;
+  int HighlightAttr = 48;
+  int ErrorTextColor = 4;
+  int UnselectableColor = 1;
+
   int MenuMode = 0;
   int LibraryCase = 0;
 

@@ -1,0 +1,172 @@
+#include "slide/libwrite.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "common/filenames.h"
+#include "common/fileutil.h"
+#include "common/questions.h"
+#include "slide/catalog.h"
+#include "slide/error.h"
+#include "slide/program.h"
+
+namespace slide {
+
+Catalog ReadCatalog(std::FILE* library, int read_error) {
+  Catalog cat;
+  long long length = dos::FileLength(library);
+  if (length < 0) Error_and_out(read_error);
+  cat.file_length = static_cast<std::uint64_t>(length);
+
+  std::vector<std::uint32_t> offsets;
+  std::fseek(library, kLibraryHeaderSize, SEEK_SET);
+  for (Read_dir_entry(library); !prog.NAME.empty(); Read_dir_entry(library)) {
+    cat.entries.push_back({prog.NAME, 0, 0});
+    offsets.push_back(prog.SLIDEADD);
+  }
+  // Read_dir_entry takes a failed read for the end of the catalog; a rewrite
+  // must not take a read error for it and drop the rest.
+  if (std::ferror(library)) Error_and_out(read_error);
+  std::fseek(library, kLibraryHeaderSize, SEEK_SET);
+
+  // Each slide ends at the next higher offset; ties keep catalog order, so
+  // of entries sharing an offset only the last holds the bytes.
+  std::vector<std::size_t> order(offsets.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return offsets[a] < offsets[b]; });
+  for (std::size_t p = 0; p < order.size(); ++p) {
+    std::uint64_t start = std::min<std::uint64_t>(offsets[order[p]], cat.file_length);
+    std::uint64_t end = cat.file_length;
+    if (p + 1 < order.size()) end = std::min<std::uint64_t>(offsets[order[p + 1]], cat.file_length);
+    SlideExtent& e = cat.entries[order[p]];
+    e.start = start;
+    e.size = end - start;
+  }
+  return cat;
+}
+
+std::vector<char> ReadHeader(std::FILE* library) {
+  std::vector<char> header(kLibraryHeaderSize);
+  std::fseek(library, 0, SEEK_SET);
+  if (std::fread(header.data(), 1, header.size(), library) != header.size())
+    std::memcpy(header.data(), kLibraryHeader, header.size());
+  return header;
+}
+
+void CopyRange(std::FILE* source, std::uint64_t start, std::uint64_t size, std::FILE* target, int read_error,
+               const std::string& target_path) {
+  if (size == 0) return;
+  const auto at = static_cast<off_t>(start);
+  if (::ftello(source) != at && ::fseeko(source, at, SEEK_SET) != 0) Error_and_out(read_error);
+  std::int64_t done = Copy_by_byte(source, target, static_cast<std::int64_t>(size));
+  if (std::ferror(target)) {
+    prog.failed_file = target_path;
+    Error_and_out(kErrWrite);
+  }
+  if (static_cast<std::uint64_t>(done) != size) Error_and_out(read_error);
+}
+
+LibraryWriter::LibraryWriter(const std::string& library, int open_error)
+    : library_(library), file_(library, tmpfile1) {
+  if (!file_.ok()) Error_and_out(open_error);
+}
+
+void LibraryWriter::CheckWrite() {
+  if (std::ferror(file_.get())) {
+    prog.failed_file = library_;
+    Error_and_out(kErrWrite);
+  }
+}
+
+void LibraryWriter::Header(const char* bytes) {
+  std::fwrite(bytes, 1, kLibraryHeaderSize, file_.get());
+  CheckWrite();
+}
+
+void LibraryWriter::BeginCatalog(std::size_t entries) {
+  next_offset_ = kLibraryHeaderSize + std::uint64_t{kCatalogEntrySize} * (entries + 1);
+}
+
+void LibraryWriter::Entry(const std::string& name, std::uint64_t size) {
+  prog.NAME = name;
+  if (name.size() > static_cast<std::size_t>(kMaxEntryName)) Error_and_out(kErrNameTooLong);
+  if (next_offset_ > UINT32_MAX) {
+    prog.failed_file = library_;
+    Error_and_out(kErrWrite);
+  }
+  prog.SLIDEADD = static_cast<std::uint32_t>(next_offset_);
+  Write_dir_entry(file_.get());
+  next_offset_ += size;
+  CheckWrite();
+}
+
+void LibraryWriter::EndCatalog() {
+  Write_end_entry(file_.get());
+  CheckWrite();
+}
+
+void LibraryWriter::Copy(std::FILE* source, std::uint64_t start, std::uint64_t size, int read_error) {
+  CopyRange(source, start, size, file_.get(), read_error, library_);
+}
+
+void LibraryWriter::Commit() {
+  if (!file_.Commit()) {
+    prog.failed_file = library_;
+    Error_and_out(kErrWrite);
+  }
+}
+
+dos::File OpenOrFail(const std::string& path, int code) {
+  dos::File f = dos::Open(path, "rb");
+  if (!f) Error_and_out(code);
+  return f;
+}
+
+bool AskOverwrite(const std::string& path) {
+  if (prog.MenuMode && menu_hooks.ok_to_open) return menu_hooks.ok_to_open(path) != 0;
+  return OK_to_open(path) != 0;
+}
+
+std::string ExtractFileName(const std::string& entry) {
+  std::size_t cut = entry.find_last_of("/\\:");
+  std::string base = cut == std::string::npos ? entry : entry.substr(cut + 1);
+  if (base == "." || base == ".." || RawName(base).empty()) return kUnnamedEntry;
+  return base;
+}
+
+std::vector<std::string> SlideArguments() {
+  std::vector<std::string> slides;
+  for (int i = 3; i < prog.argc(); ++i) slides.push_back(prog.arg(i));
+  return slides;
+}
+
+std::vector<std::uint64_t> WriteNewEntries(LibraryWriter& out, const std::vector<std::string>& slides) {
+  std::vector<std::uint64_t> sizes;
+  sizes.reserve(slides.size());
+  for (const std::string& slide : slides) {
+    SetEntryName(slide);
+    const std::string name = prog.NAME;
+    prog.slidefile = Makefname(slide, ".SLD");
+    dos::File f = OpenOrFail(prog.slidefile, kErrOpenSlide);
+    long long length = dos::FileLength(f.get());
+    if (length < 0) Error_and_out(kErrOpenSlide);
+    out.Entry(name, static_cast<std::uint64_t>(length));
+    sizes.push_back(static_cast<std::uint64_t>(length));
+  }
+  return sizes;
+}
+
+void CopyNewSlides(LibraryWriter& out, const std::vector<std::string>& slides,
+                   const std::vector<std::uint64_t>& sizes) {
+  for (std::size_t i = 0; i < slides.size(); ++i) {
+    prog.slidefile = Makefname(slides[i], ".SLD");
+    StatusMsg("Adding Slide: " + prog.slidefile);
+    dos::File f = OpenOrFail(prog.slidefile, kErrOpenSlide);
+    // The size measured for the catalog: a file changed since then must not
+    // shift the slides after it.
+    out.Copy(f.get(), 0, sizes[i], kErrOpenSlide);
+  }
+}
+
+}  // namespace slide
