@@ -10,8 +10,6 @@
 
 namespace slide {
 
-void (*leave_graphics_on_break)() = nullptr;
-
 void PrintDone() { std::fputs("\n\nLanternbox has completed.\n", stdout); }
 
 void PrintLastHeader() { std::printf("\n%s", kBanner); }
@@ -24,7 +22,6 @@ void RegisterLastHeader() {
 }
 
 void CtrlBreakHandler() {
-  if (leave_graphics_on_break) leave_graphics_on_break();
   dos::WriteRaw(STDOUT_FILENO, "\n");
   dos::WriteRaw(STDOUT_FILENO, kBanner);
   dos::WriteRaw(STDOUT_FILENO, "\nLanternbox terminated on keyboard interrupt.\n");

@@ -10,13 +10,11 @@ void PrintDone();
 void PrintLastHeader();
 // Registers PrintLastHeader unless it already is.
 void RegisterLastHeader();
-// Ctrl-Break: leaves graphics mode, writes the banner and
-// "\nLanternbox terminated on keyboard interrupt.\n", ends with status 0
-// without running the exit handlers.
+// Ctrl-Break: writes the banner and
+// "\nLanternbox terminated on keyboard interrupt.\n" and ends with status 0
+// without running the exit handlers. Safe in a signal handler; whoever runs
+// it outside one leaves graphics mode first.
 void CtrlBreakHandler();
-// Set by the graphics layer while graphics mode is on; must be safe to call
-// from a signal handler.
-extern void (*leave_graphics_on_break)();
 
 // The menu interface (started when there are no arguments).
 void RunMenu();

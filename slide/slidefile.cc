@@ -1,5 +1,6 @@
 #include "slide/slidefile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace slide {
@@ -16,10 +17,11 @@ SlideStream::SlideStream(std::FILE* f, long long limit) : f_(f), limit_(limit), 
 }
 
 bool SlideStream::Fill() {
+  base_ += static_cast<long long>(end_);
   pos_ = end_ = 0;
   size_t want = buf_.size();
   if (limit_ >= 0) {
-    long long left = limit_ - consumed_;
+    long long left = limit_ - base_;
     if (left <= 0) return false;
     if (static_cast<long long>(want) > left) want = static_cast<size_t>(left);
   }
@@ -33,24 +35,43 @@ bool SlideStream::Skip(int n) {
   return true;
 }
 
+size_t SlideStream::Read(std::uint8_t* out, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    if (pos_ == end_ && !Fill()) break;
+    size_t take = std::min(n - done, end_ - pos_);
+    std::memcpy(out + done, buf_.data() + pos_, take);
+    pos_ += take;
+    done += take;
+  }
+  return done;
+}
+
 bool SlideStream::Seek(long long position) {
   if (std::fseek(f_, start_ + position, SEEK_SET) != 0) return false;
-  consumed_ = position;
+  base_ = position;
   pos_ = end_ = 0;
   return true;
 }
 
-bool SlideReader::Word(std::int16_t* value) {
+inline bool SlideReader::Word(std::int16_t* value) {
   int a = in_.Get();
   int b = in_.Get();
-  if (a < 0 || b < 0) return false;
+  if (a < 0 || b < 0) {
+    if (sink_ && a >= 0) sink_->push_back(static_cast<std::uint8_t>(a));
+    return false;
+  }
   unsigned v = header_.high_byte_first ? (static_cast<unsigned>(a) << 8 | static_cast<unsigned>(b))
                                        : (static_cast<unsigned>(b) << 8 | static_cast<unsigned>(a));
   *value = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+  if (sink_) {
+    sink_->push_back(static_cast<std::uint8_t>(v));
+    sink_->push_back(static_cast<std::uint8_t>(v >> 8));
+  }
   return true;
 }
 
-bool SlideReader::Head(std::uint8_t* low, std::uint8_t* kind) {
+inline bool SlideReader::Head(std::uint8_t* low, std::uint8_t* kind) {
   if (pending_) {
     pending_ = false;
     *low = pending_low_;
@@ -59,13 +80,20 @@ bool SlideReader::Head(std::uint8_t* low, std::uint8_t* kind) {
   }
   int a = in_.Get();
   int b = in_.Get();
-  if (a < 0 || b < 0) return false;
+  if (a < 0 || b < 0) {
+    if (sink_ && a >= 0) sink_->push_back(static_cast<std::uint8_t>(a));
+    return false;
+  }
   if (header_.high_byte_first) {
     *kind = static_cast<std::uint8_t>(a);
     *low = static_cast<std::uint8_t>(b);
   } else {
     *low = static_cast<std::uint8_t>(a);
     *kind = static_cast<std::uint8_t>(b);
+  }
+  if (sink_) {
+    sink_->push_back(*low);
+    sink_->push_back(*kind);
   }
   return true;
 }
@@ -77,10 +105,12 @@ bool SlideReader::ReadHeader(SlideHeader* header) {
   truncated_ = false;
   pending_ = false;
   current_ = {};
-  std::uint8_t h[kOldHeaderSize];
+  std::uint8_t* h = raw_header_.data();
+  raw_header_size_ = 0;
   int need = 19;
   for (int i = 0; i < need; ++i) {
     int c = in_.Get();
+    if (c >= 0) raw_header_size_ = i + 1;
     if (c < 0) {
       ended_ = truncated_ = true;
       if (header) *header = header_;
@@ -152,7 +182,55 @@ void SlideReader::ReadFill() {
   }
 }
 
+// The records that are most of a slide, read straight from the buffer when
+// it holds all their bytes. Anything else (fills, the end, a record cut by
+// the buffer's edge, a pending head, re-encoding) takes the general path.
+inline bool SlideReader::NextInBuffer() {
+  if (!header_ok_ || ended_ || truncated_ || pending_ || sink_) return false;
+  const std::uint8_t* p = in_.Peek(8);
+  if (!p) return false;
+  const bool be = header_.high_byte_first;
+  const std::uint8_t b0 = be ? p[1] : p[0];
+  const std::uint8_t kind = be ? p[0] : p[1];
+  auto word = [&](int at) {
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(be ? (p[at] << 8 | p[at + 1]) : (p[at] | p[at + 1] << 8)));
+  };
+  switch (kind) {
+    case kOffsetVectorKind:
+      rec_.kind = RecordKind::OffsetVector;
+      rec_.from = {Add16(current_.x, SignedByte(b0)), Add16(current_.y, SignedByte(p[2]))};
+      rec_.to = {Add16(current_.x, SignedByte(p[3])), Add16(current_.y, SignedByte(p[4]))};
+      current_ = rec_.from;
+      in_.Advance(5);
+      return true;
+    case kCommonEndpointKind:
+      rec_.kind = RecordKind::CommonEndpoint;
+      rec_.from = current_;
+      rec_.to = {Add16(current_.x, SignedByte(b0)), Add16(current_.y, SignedByte(p[2]))};
+      current_ = rec_.to;
+      in_.Advance(3);
+      return true;
+    case kColourKind:
+      rec_.kind = RecordKind::Colour;
+      rec_.colour = b0;
+      in_.Advance(2);
+      return true;
+    case kEndKind:
+    case kSolidFillKind:
+      return false;
+    default:
+      rec_.kind = RecordKind::Vector;
+      rec_.from = {word(0), word(2)};
+      rec_.to = {word(4), word(6)};
+      current_ = rec_.from;
+      in_.Advance(8);
+      return true;
+  }
+}
+
 const SlideRecord& SlideReader::Next() {
+  if (NextInBuffer()) return rec_;
   if (ended_) return rec_;
   if (!header_ok_ || truncated_) return Finish(true);
   std::uint8_t b0, kind;
@@ -160,7 +238,7 @@ const SlideRecord& SlideReader::Next() {
   rec_.kind = RecordKind::End;
   switch (kind) {
     case kOffsetVectorKind: {
-      int b2 = in_.Get(), b3 = in_.Get(), b4 = in_.Get();
+      int b2 = Byte(), b3 = Byte(), b4 = Byte();
       if (b4 < 0) return Finish(true);
       rec_.kind = RecordKind::OffsetVector;
       rec_.from = {Add16(current_.x, SignedByte(b0)), Add16(current_.y, SignedByte(b2))};
@@ -177,7 +255,7 @@ const SlideRecord& SlideReader::Next() {
       if (truncated_ && rec_.vertex_count == 0) return Finish(true);
       return rec_;
     case kCommonEndpointKind: {
-      int b2 = in_.Get();
+      int b2 = Byte();
       if (b2 < 0) return Finish(true);
       rec_.kind = RecordKind::CommonEndpoint;
       rec_.from = current_;

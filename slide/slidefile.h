@@ -95,12 +95,17 @@ class SlideStream {
   // Next byte, or -1 at the end of the data.
   int Get() {
     if (pos_ == end_ && !Fill()) return -1;
-    ++consumed_;
     return buf_[pos_++];
   }
   bool Skip(int n);
+  // The next `n` bytes when the buffer holds them all (nothing is consumed),
+  // else nullptr: then the byte-by-byte calls take over.
+  const std::uint8_t* Peek(size_t n) const { return end_ - pos_ >= n ? buf_.data() + pos_ : nullptr; }
+  void Advance(size_t n) { pos_ += n; }
+  // Up to `n` further bytes into `out`; the number read.
+  size_t Read(std::uint8_t* out, size_t n);
   // Bytes consumed since the start.
-  long long position() const { return consumed_; }
+  long long position() const { return base_ + static_cast<long long>(pos_); }
   // Continues reading at `position` bytes from the start.
   bool Seek(long long position);
 
@@ -109,7 +114,7 @@ class SlideStream {
   std::FILE* f_;
   long long start_;
   long long limit_;
-  long long consumed_ = 0;
+  long long base_ = 0;  // position of buf_[0]
   std::vector<std::uint8_t> buf_;
   size_t pos_ = 0;
   size_t end_ = 0;
@@ -124,6 +129,19 @@ class SlideReader {
   bool ReadHeader(SlideHeader* header);
   const SlideHeader& header() const { return header_; }
   bool header_complete() const { return header_ok_; }
+  // The header's bytes as stored (header().size() of them once complete;
+  // fewer when the data ended inside the header).
+  const std::uint8_t* raw_header() const { return raw_header_.data(); }
+  int raw_header_size() const { return raw_header_size_; }
+
+  // From now on every record byte read is also appended to `sink`, with each
+  // 16-bit value and record head re-encoded low byte first (bytes of a value
+  // cut off by the end of the data are appended as stored). Format
+  // conversion uses it to rewrite a high-byte-first slide. nullptr stops it.
+  void set_low_byte_first_sink(std::vector<std::uint8_t>* sink) { sink_ = sink; }
+  // Raw bytes after the records read so far (after End: whatever follows the
+  // end record). REQUIRES: Next() returned End.
+  size_t ReadRest(std::uint8_t* out, size_t n) { return in_.Read(out, n); }
 
   // The next record, with the current point advanced by the slide's rules.
   // After End every call gives End again.
@@ -138,13 +156,22 @@ class SlideReader {
   bool Rewind(long long position);
 
  private:
-  bool Word(std::int16_t* value);
-  bool Head(std::uint8_t* low, std::uint8_t* kind);
+  [[gnu::always_inline]] int Byte() {
+    int c = in_.Get();
+    if (sink_ && c >= 0) sink_->push_back(static_cast<std::uint8_t>(c));
+    return c;
+  }
+  [[gnu::always_inline]] bool Word(std::int16_t* value);
+  [[gnu::always_inline]] bool Head(std::uint8_t* low, std::uint8_t* kind);
+  bool NextInBuffer();
   const SlideRecord& Finish(bool truncated);
   void ReadFill();
 
   SlideStream in_;
   SlideHeader header_;
+  std::array<std::uint8_t, kOldHeaderSize> raw_header_{};
+  int raw_header_size_ = 0;
+  std::vector<std::uint8_t>* sink_ = nullptr;
   bool header_ok_ = false;
   bool ended_ = false;
   bool truncated_ = false;

@@ -1,0 +1,322 @@
+#include "platform/bgi/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace bgi::raster {
+namespace {
+
+using i128 = __int128;
+
+// Pixel loop of a clipped line. `off` indexes the surface; the error term
+// e runs in [0, mod) and carries into the minor axis. Branch-free so that
+// slopes near 1/2 do not mispredict every pixel.
+template <bool kXor, bool kPattern>
+void Run(uint8_t* pixels, ptrdiff_t off, long long count, ptrdiff_t step_major, ptrdiff_t step_minor,
+         long long e, long long inc, long long mod, uint8_t color, uint16_t pattern, unsigned phase) {
+  for (; count > 0; --count) {
+    if (!kPattern || (pattern & (0x8000u >> (phase & 15)))) {
+      if (kXor) {
+        pixels[off] ^= color;
+      } else {
+        pixels[off] = color;
+      }
+    }
+    if (kPattern) ++phase;
+    off += step_major;
+    e += inc;
+    const long long carry = -static_cast<long long>(e >= mod);
+    off += carry & step_minor;
+    e -= carry & mod;
+  }
+}
+
+long long CeilDiv(i128 num, i128 den) {  // den > 0
+  i128 q = num / den;
+  if (num % den != 0 && num > 0) ++q;
+  return static_cast<long long>(q);
+}
+
+long long FloorDiv(i128 num, i128 den) {  // den > 0
+  i128 q = num / den;
+  if (num % den != 0 && num < 0) --q;
+  return static_cast<long long>(q);
+}
+
+// A clipped line, ready for its pixel loop: the first visible pixel, how
+// many follow, and the error term there.
+struct Walk {
+  long long x = 0;
+  long long y = 0;
+  long long count = 0;  // visible pixels
+  long long e = 0;      // error term in [0, mod)
+  long long inc = 0;    // added per step
+  long long mod = 1;
+  int step_x_major = 0;  // per-step moves along the major and minor axis
+  int step_y_major = 0;
+  int step_x_minor = 0;
+  int step_y_minor = 0;
+  unsigned phase = 0;   // pattern bit of the first visible pixel
+};
+
+// Step i (0..d_major) is at major0 + s_major*i, minor0 + s_minor*q(i) with
+// q(i) = floor((2*d_minor*i + d_major) / (2*d_major)). Both coordinates are
+// monotone in i, so the visible steps are one interval, found exactly.
+bool Clip(const ClipRect& c, long long x0, long long y0, long long x1, long long y1, int offset, Walk& w) {
+  if (c.left > c.right || c.top > c.bottom) return false;
+  const long long dx = x1 - x0;
+  const long long dy = y1 - y0;
+  const long long adx = std::llabs(dx);
+  const long long ady = std::llabs(dy);
+  const bool x_major = adx >= ady;
+  const long long d_major = x_major ? adx : ady;
+  const long long d_minor = x_major ? ady : adx;
+  const int s_major = (x_major ? dx : dy) < 0 ? -1 : 1;
+  const int s_minor = (x_major ? dy : dx) < 0 ? -1 : 1;
+  const long long major0 = x_major ? x0 : y0;
+  const long long minor0 = (x_major ? y0 : x0) + offset;
+  const long long major_lo = x_major ? c.left : c.top;
+  const long long major_hi = x_major ? c.right : c.bottom;
+  const long long minor_lo = x_major ? c.top : c.left;
+  const long long minor_hi = x_major ? c.bottom : c.right;
+
+  long long i_lo = 0;
+  long long i_hi = d_major;
+  if (s_major > 0) {
+    i_lo = std::max(i_lo, major_lo - major0);
+    i_hi = std::min(i_hi, major_hi - major0);
+  } else {
+    i_lo = std::max(i_lo, major0 - major_hi);
+    i_hi = std::min(i_hi, major0 - major_lo);
+  }
+  if (i_lo > i_hi) return false;
+  const long long q_lo = s_minor > 0 ? minor_lo - minor0 : minor0 - minor_hi;
+  const long long q_hi = s_minor > 0 ? minor_hi - minor0 : minor0 - minor_lo;
+  if (q_hi < 0) return false;
+  if (d_minor == 0) {
+    if (q_lo > 0) return false;
+  } else {
+    const i128 two_minor = static_cast<i128>(2) * d_minor;
+    if (q_lo > 0) {
+      i_lo = std::max(i_lo, CeilDiv(static_cast<i128>(2) * d_major * q_lo - d_major, two_minor));
+    }
+    i_hi = std::min(i_hi, FloorDiv(static_cast<i128>(2) * d_major * (static_cast<i128>(q_hi) + 1) - d_major - 1,
+                                   two_minor));
+  }
+  if (i_lo > i_hi) return false;
+
+  w.mod = 2 * std::max<long long>(d_major, 1);
+  long long q = 0;
+  w.e = 0;
+  if (d_major > 0) {
+    const i128 v = static_cast<i128>(2) * d_minor * i_lo + d_major;
+    q = static_cast<long long>(v / w.mod);
+    w.e = static_cast<long long>(v % w.mod);
+  }
+  const long long major = major0 + s_major * i_lo;
+  const long long minor = minor0 + s_minor * q;
+  w.x = x_major ? major : minor;
+  w.y = x_major ? minor : major;
+  w.count = i_hi - i_lo + 1;
+  w.inc = 2 * d_minor;
+  w.step_x_major = x_major ? s_major : 0;
+  w.step_y_major = x_major ? 0 : s_major;
+  w.step_x_minor = x_major ? 0 : s_minor;
+  w.step_y_minor = x_major ? s_minor : 0;
+  w.phase = static_cast<unsigned>(i_lo & 15);
+  return true;
+}
+
+// Calls plot(x, y) for each visible pixel of a clipped line.
+template <class Plot>
+void ForEachPixel(const Walk& w, Plot&& plot) {
+  long long x = w.x;
+  long long y = w.y;
+  long long e = w.e;
+  for (long long k = 0; k < w.count; ++k) {
+    plot(x, y);
+    x += w.step_x_major;
+    y += w.step_y_major;
+    e += w.inc;
+    if (e >= w.mod) {
+      e -= w.mod;
+      x += w.step_x_minor;
+      y += w.step_y_minor;
+    }
+  }
+}
+
+void LineImpl(const Surface& s, const ClipRect& c, long long x0, long long y0, long long x1, long long y1,
+              const Pen& pen, int offset) {
+  Walk w;
+  if (!Clip(c, x0, y0, x1, y1, offset, w)) return;
+  const ptrdiff_t off = static_cast<ptrdiff_t>(w.y) * s.width + static_cast<ptrdiff_t>(w.x);
+  const ptrdiff_t step_major = w.step_x_major + static_cast<ptrdiff_t>(w.step_y_major) * s.width;
+  const ptrdiff_t step_minor = w.step_x_minor + static_cast<ptrdiff_t>(w.step_y_minor) * s.width;
+  const bool patterned = pen.pattern != 0xFFFF;
+
+  if (!patterned && !pen.xor_mode && w.inc == 0 && w.step_y_major == 0) {
+    // Horizontal run.
+    const ptrdiff_t start = w.step_x_major > 0 ? off : off - static_cast<ptrdiff_t>(w.count - 1);
+    std::memset(s.pixels + start, pen.color, static_cast<size_t>(w.count));
+    return;
+  }
+  if (pen.xor_mode) {
+    if (patterned) {
+      Run<true, true>(s.pixels, off, w.count, step_major, step_minor, w.e, w.inc, w.mod, pen.color, pen.pattern,
+                      w.phase);
+    } else {
+      Run<true, false>(s.pixels, off, w.count, step_major, step_minor, w.e, w.inc, w.mod, pen.color, pen.pattern,
+                       w.phase);
+    }
+  } else if (patterned) {
+    Run<false, true>(s.pixels, off, w.count, step_major, step_minor, w.e, w.inc, w.mod, pen.color, pen.pattern,
+                     w.phase);
+  } else {
+    Run<false, false>(s.pixels, off, w.count, step_major, step_minor, w.e, w.inc, w.mod, pen.color, pen.pattern,
+                      w.phase);
+  }
+}
+
+}  // namespace
+
+void Line(const Surface& s, const ClipRect& clip, long long x0, long long y0, long long x1, long long y1,
+          const Pen& pen) {
+  LineImpl(s, clip, x0, y0, x1, y1, pen, 0);
+}
+
+void LineOffset(const Surface& s, const ClipRect& clip, long long x0, long long y0, long long x1, long long y1,
+                const Pen& pen, int offset) {
+  LineImpl(s, clip, x0, y0, x1, y1, pen, offset);
+}
+
+void LineReference(const Surface& s, const ClipRect& clip, long long x0, long long y0, long long x1,
+                   long long y1, const Pen& pen) {
+  const long long dx = x1 - x0;
+  const long long dy = y1 - y0;
+  const long long adx = std::llabs(dx);
+  const long long ady = std::llabs(dy);
+  const long long n = std::max(adx, ady);
+  const bool x_major = adx >= ady;
+  // Only steps whose major coordinate is inside the rectangle can show;
+  // every one of them is tested pixel by pixel.
+  const long long major0 = x_major ? x0 : y0;
+  const long long s_major = (x_major ? dx : dy) < 0 ? -1 : 1;
+  const long long lo = x_major ? clip.left : clip.top;
+  const long long hi = x_major ? clip.right : clip.bottom;
+  long long i_from = s_major > 0 ? lo - major0 : major0 - hi;
+  long long i_to = s_major > 0 ? hi - major0 : major0 - lo;
+  i_from = std::max<long long>(i_from, 0);
+  i_to = std::min(i_to, n);
+  for (long long i = i_from; i <= i_to; ++i) {
+    // Minor offset = floor((2*d_minor*i + d_major) / (2*d_major)).
+    const long long q = n == 0 ? 0 : static_cast<long long>((static_cast<i128>(2) * (x_major ? ady : adx) * i + n) /
+                                                            (static_cast<i128>(2) * n));
+    const long long x = x_major ? x0 + (dx < 0 ? -i : i) : x0 + (dx < 0 ? -q : q);
+    const long long y = x_major ? y0 + (dy < 0 ? -q : q) : y0 + (dy < 0 ? -i : i);
+    if (!(pen.pattern & (0x8000u >> (i & 15)))) continue;
+    if (!clip.Contains(x, y)) continue;
+    uint8_t& p = s.pixels[static_cast<size_t>(y) * s.width + static_cast<size_t>(x)];
+    p = pen.xor_mode ? static_cast<uint8_t>(p ^ pen.color) : pen.color;
+  }
+}
+
+void FillSpan(const Surface& s, const ClipRect& c, long long y, long long x0, long long x1, const Fill& fill) {
+  if (y < c.top || y > c.bottom) return;
+  if (x0 > x1) std::swap(x0, x1);
+  x0 = std::max<long long>(x0, c.left);
+  x1 = std::min<long long>(x1, c.right);
+  if (x0 > x1) return;
+  uint8_t* row = s.pixels + static_cast<size_t>(y) * s.width;
+  const uint8_t bits = fill.rows[y & 7];
+  if (bits == 0xFF || bits == 0) {
+    std::memset(row + x0, bits ? fill.color : 0, static_cast<size_t>(x1 - x0 + 1));
+    return;
+  }
+  for (long long x = x0; x <= x1; ++x) row[x] = (bits & (0x80 >> (x & 7))) ? fill.color : 0;
+}
+
+void FillRect(const Surface& s, const ClipRect& c, long long x0, long long y0, long long x1, long long y1,
+              const Fill& fill) {
+  if (y0 > y1) std::swap(y0, y1);
+  y0 = std::max<long long>(y0, c.top);
+  y1 = std::min<long long>(y1, c.bottom);
+  for (long long y = y0; y <= y1; ++y) FillSpan(s, c, y, x0, x1, fill);
+}
+
+void FillPolygon(const Surface& s, const ClipRect& c, const std::vector<Point>& points, const Fill& fill) {
+  const size_t n = points.size();
+  if (n == 0 || c.left > c.right || c.top > c.bottom) return;
+  long long y_min = points[0].y;
+  long long y_max = points[0].y;
+  for (const Point& p : points) {
+    y_min = std::min(y_min, p.y);
+    y_max = std::max(y_max, p.y);
+  }
+  y_min = std::max<long long>(y_min, c.top);
+  y_max = std::min<long long>(y_max, c.bottom);
+  std::vector<double> xs;
+  for (long long y = y_min; y <= y_max; ++y) {
+    xs.clear();
+    for (size_t i = 0; i < n; ++i) {
+      const Point& a = points[i];
+      const Point& b = points[(i + 1) % n];
+      if (a.y == b.y) continue;
+      const Point& lo = a.y < b.y ? a : b;
+      const Point& hi = a.y < b.y ? b : a;
+      // Half-open in y, so that a vertex shared by two edges counts once.
+      if (y < lo.y || y >= hi.y) continue;
+      xs.push_back(static_cast<double>(lo.x) +
+                   static_cast<double>(y - lo.y) * static_cast<double>(hi.x - lo.x) / static_cast<double>(hi.y - lo.y));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+      FillSpan(s, c, y, std::llround(xs[i]), std::llround(xs[i + 1]), fill);
+    }
+  }
+  // The edges themselves belong to the filled area, whatever outline follows.
+  for (size_t i = 0; i < n; ++i) {
+    const Point& a = points[i];
+    const Point& b = points[(i + 1) % n];
+    Walk w;
+    if (!Clip(c, a.x, a.y, b.x, b.y, 0, w)) continue;
+    ForEachPixel(w, [&](long long x, long long y) {
+      s.pixels[static_cast<size_t>(y) * s.width + static_cast<size_t>(x)] = PatternPixel(fill, x, y);
+    });
+  }
+}
+
+namespace {
+
+// The curve's x at height t, for 0 <= t <= ry.
+double CurveX(long long rx, long long ry, double t) {
+  if (t >= static_cast<double>(ry)) return 0;
+  if (t <= 0) return static_cast<double>(rx);
+  const double f = t / static_cast<double>(ry);
+  return static_cast<double>(rx) * std::sqrt(1 - f * f);
+}
+
+}  // namespace
+
+void EllipseRowRun(long long rx, long long ry, long long dy, long long& from, long long& to) {
+  if (ry <= 0) {
+    from = 0;
+    to = std::max<long long>(rx, 0);
+    return;
+  }
+  // Pixel x is on row dy when dy - 0.5 <= height(x) < dy + 0.5.
+  const double below = static_cast<double>(dy) + 0.5;
+  const double above = static_cast<double>(dy) - 0.5;
+  from = below >= static_cast<double>(ry) ? 0 : static_cast<long long>(std::floor(CurveX(rx, ry, below))) + 1;
+  to = above <= 0 ? rx : static_cast<long long>(std::floor(CurveX(rx, ry, above)));
+  if (from > to) from = to = std::llround(CurveX(rx, ry, static_cast<double>(dy)));
+}
+
+long long EllipseHalfWidth(long long rx, long long ry, long long dy) {
+  if (ry <= 0) return std::max<long long>(rx, 0);
+  return std::llround(CurveX(rx, ry, static_cast<double>(dy)));
+}
+
+}  // namespace bgi::raster

@@ -1,0 +1,93 @@
+#include "plot/plotstate.h"
+
+#include <cmath>
+#include <limits>
+
+namespace plot {
+namespace {
+
+std::int32_t Clamp_to_int32(__int128 v) {
+  if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(v);
+}
+
+std::int32_t Saturating_add(std::int32_t a, std::int64_t b) { return Clamp_to_int32(static_cast<__int128>(a) + b); }
+
+}  // namespace
+
+std::int32_t Trunc_to_int32(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(v);
+}
+
+void Reset_plot_state(PlotState& s, const PlotterEmulation& emulation) {
+  s.PenDown = false;
+  s.Absolute = true;
+  s.P1 = emulation.P1;
+  s.P2 = emulation.P2;
+  s.UserMin = s.P1;
+  s.UserMax = s.P2;
+  s.PenNumber = 1;
+  s.PenWidth.fill(0.1f);
+  s.ThickLines = false;
+  s.CharHeight = 150.0f;
+  switch (s.Dialect) {
+    case PlotDialect::HPGL: s.LabelTerm = 3; break;     // ETX
+    case PlotDialect::DMPL: s.LabelTerm = '_'; break;
+    case PlotDialect::SPGL: s.LabelTerm = ';'; break;
+  }
+  const bool spgl = s.Dialect == PlotDialect::SPGL;
+  s.UnitsPerInch = spgl ? 250 : 1016;
+  s.UnitsPerCm = spgl ? 98 : 400;
+  s.TickPlus = 50;
+  s.TickMinus = 50;
+  s.LineType = 0;
+  s.LabelAngle = 0.0f;
+  s.LabelOrigin = 1;
+  s.TrPenDown = false;
+  s.OutPenDown = false;
+  s.LastOut = {-2000000, -2000000};
+}
+
+void Begin_plot_run(PlotState& s, const PlotterEmulation& emulation) {
+  s.Dialect = emulation.dialect();
+  s.ScaleOn = false;
+  s.CurX = 0;
+  s.CurY = 0;
+  Reset_plot_state(s, emulation);
+}
+
+std::int32_t Scale_to_plotter(const PlotState& s, int axis, std::int32_t v) {
+  if (!s.ScaleOn) return v;
+  const bool y = axis != 0;
+  const __int128 umin = y ? s.UserMin.y : s.UserMin.x;
+  const __int128 umax = y ? s.UserMax.y : s.UserMax.x;
+  const __int128 p1 = y ? s.P1.y : s.P1.x;
+  const __int128 p2 = y ? s.P2.y : s.P2.x;
+  const __int128 span = umax - umin;
+  if (span == 0) return static_cast<std::int32_t>(p1);
+  const __int128 range = p2 - p1;
+  return Clamp_to_int32(p1 + v * range / span - umin * range / span);
+}
+
+void Apply_IP(PlotState& s, const PlotterEmulation& emulation, std::span<const float> n) {
+  if (n.empty()) {
+    s.P1 = emulation.P1;
+    s.P2 = emulation.P2;
+    return;
+  }
+  if (n.size() == 1 || n.size() == 3) return;
+  const PlotPoint p1{Trunc_to_int32(n[0]), Trunc_to_int32(n[1])};
+  if (n.size() == 2) {
+    s.P2.x = Saturating_add(s.P2.x, static_cast<std::int64_t>(p1.x) - s.P1.x);
+    s.P2.y = Saturating_add(s.P2.y, static_cast<std::int64_t>(p1.y) - s.P1.y);
+  } else {
+    s.P2 = {Trunc_to_int32(n[2]), Trunc_to_int32(n[3])};
+  }
+  s.P1 = p1;
+}
+
+}  // namespace plot

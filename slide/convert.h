@@ -1,0 +1,94 @@
+// Steps the slide-to-DXF and slide-to-HPGL conversions share: finding and
+// opening their files, and turning scaled coordinates into integers.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "common/outbuf.h"
+#include "platform/dos/dosfs.h"
+
+namespace slide {
+
+// Truncation toward zero as the converters write their integers. A value
+// beyond the 32-bit range (a slide with an absurd aspect ratio) gives the
+// nearest 32-bit value and NaN gives 0, where a bare cast would be undefined.
+template <typename Real>
+inline std::int32_t TruncToInt32(Real v) {
+  if (v > Real(-2147483649.0) && v < Real(2147483648.0)) return static_cast<std::int32_t>(v);
+  if (std::isnan(v)) return 0;
+  return v > 0 ? std::numeric_limits<std::int32_t>::max() : std::numeric_limits<std::int32_t>::min();
+}
+
+// The decimal text of x and of trunc(y x aspect) for every 16-bit
+// coordinate, worked out once per conversion: copying a prepared text is
+// several times cheaper than the multiplication, checks and formatting per
+// point. Entries are 8 bytes, up to 7 characters and their number in the
+// last byte; they are stored whole and the cursor advanced by the number.
+class CoordinateText {
+ public:
+  explicit CoordinateText(double aspect);
+  // REQUIRES room for 12 bytes at `p`.
+  char* X(char* p, std::int16_t x) const { return Put(p, x_.get(), x); }
+  char* Y(char* p, std::int16_t y) const {
+    if (!y_) return outbuf::Int(p, TruncToInt32(y * aspect_));
+    return Put(p, y_.get(), y);
+  }
+
+ private:
+  static char* Put(char* p, const std::uint64_t* table, std::int16_t v) {
+    const std::uint64_t e = table[static_cast<std::uint16_t>(v)];
+    std::memcpy(p, &e, 8);
+    return p + (e >> 56);
+  }
+  // False when a value needs more than 7 characters.
+  template <typename F>
+  static bool Fill(std::uint64_t* table, F value_of);
+
+  double aspect_;
+  std::unique_ptr<std::uint64_t[]> x_, y_;  // y_ null: an aspect too large for 7 characters
+};
+
+template <typename F>
+bool CoordinateText::Fill(std::uint64_t* table, F value_of) {
+  for (int v = -32768; v <= 32767; ++v) {
+    char text[16] = {};
+    const auto n = static_cast<std::uint64_t>(outbuf::Int(text, value_of(v)) - text);
+    if (n > 7) return false;
+    std::uint64_t e = 0;
+    for (std::uint64_t i = 0; i < n; ++i) e |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    table[static_cast<std::uint16_t>(v)] = e | n << 56;
+  }
+  return true;
+}
+
+inline CoordinateText::CoordinateText(double aspect)
+    : aspect_(aspect), x_(new std::uint64_t[1 << 16]), y_(new std::uint64_t[1 << 16]) {
+  static_assert(std::endian::native == std::endian::little, "entries are laid out low byte first");
+  Fill(x_.get(), [](int v) { return v; });
+  if (!Fill(y_.get(), [aspect](int v) { return TruncToInt32(v * aspect); })) y_.reset();
+}
+
+struct ConversionFiles {
+  dos::File slide;   // open for binary reading
+  dos::File output;  // created, empty
+};
+
+// Checks the argument count (error 3), opens the slide (TMPSLD$$.SLD for a
+// library entry, else argument 2 as .SLD; error 5), names the output in the
+// current directory after the slide (`*output_path` = bare name +
+// `extension`), asks before replacing it and creates it (`create_error`).
+// Declining ends a command-line run with status 2; in menu mode it returns
+// false and the operation returns.
+bool OpenConversion(const char* extension, std::string* output_path, int create_error, ConversionFiles* files);
+
+// Ends the operation with error 24 after a write to `path` failed; the
+// partial file is removed so that it cannot pass for a whole one.
+[[noreturn]] void ConversionWriteFailed(const std::string& path);
+
+}  // namespace slide

@@ -1,0 +1,175 @@
+// Showing slides and library entries on the headless screen (options s, v, o).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "slide/program.h"
+#include "tests/support/png.h"
+#include "tests/support/run.h"
+#include "tools/slidegen.h"
+
+using testsupport::Image;
+using testsupport::ReadPng;
+using testsupport::RunOptions;
+using testsupport::RunResult;
+using testsupport::TempDir;
+using slidegen::Options;
+using slidegen::SlideBuilder;
+
+namespace {
+
+const std::string kBannerLine = std::string("\n") + slide::kBanner;
+const std::string kDone = "\n\nLanternbox has completed.\n";
+
+class ShowTest : public ::testing::Test {
+ protected:
+  RunResult Lantbx(const std::vector<std::string>& args, const std::string& keys,
+                   std::map<std::string, std::string> env = {}) {
+    RunOptions o;
+    o.cwd = dir_.path();
+    o.env = std::move(env);
+    o.env["DOSPC_SCREEN"] = "headless";
+    o.env["DOSPC_KEYS"] = keys;
+    o.env["DOSPC_SNAP"] = dir_.path().string();
+    return testsupport::Run(testsupport::LantbxPath(), args, o);
+  }
+  void Write(const std::string& name, const SlideBuilder& s) { slidegen::WriteFile((dir_ / name).string(), s.bytes()); }
+  // Runs `args`, snapping the screen when the program waits for its key.
+  Image Snap(const std::vector<std::string>& args, const std::string& name = "shot") {
+    RunResult r = Lantbx(args, "{snap:" + name + "}x");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kBannerLine + kBannerLine + kDone);
+    return ReadPng(dir_ / (name + ".png"));
+  }
+  std::string Bytes(const std::string& name) { return testsupport::ReadText(dir_ / name); }
+  TempDir dir_;
+};
+
+// One solid fill over the whole slide, in white.
+void Block(SlideBuilder& s) { s.Colour(7).SolidFill({{0, 0}, {639, 0}, {639, 479}, {0, 479}}).End(); }
+
+// Every record kind, several colours.
+void Drawing(SlideBuilder& s) {
+  s.Colour(1).Vector(10, 10, 600, 400).Colour(3).OffsetVector(-5, 5, 50, -20).CommonEndpoint(30, 40);
+  s.Colour(5).SolidFill({{100, 100}, {200, 120}, {150, 250}}, 4).Colour(2).Vector(0, 479, 639, 0).End();
+}
+
+TEST_F(ShowTest, ZoomCodesOneToFourPutTheSlideInItsQuarter) {
+  SlideBuilder s;
+  Block(s);
+  Write("BLOCK.SLD", s);
+  const char* codes[] = {"1", "2", "3", "4"};
+  for (int q = 0; q < 4; ++q) {
+    SCOPED_TRACE(codes[q]);
+    Image img = Snap({"s", "block", "0", codes[q]});
+    ASSERT_EQ(img.width, 640);
+    for (int k = 0; k < 4; ++k) {
+      int x0 = (k % 2) * 320, y0 = (k / 2) * 240;
+      int lit = img.LitIn(x0 + 10, y0 + 10, x0 + 310, y0 + 230);
+      if (k == q)
+        EXPECT_EQ(lit, 300 * 220) << "quarter " << k;
+      else
+        EXPECT_EQ(lit, 0) << "quarter " << k;
+    }
+  }
+}
+
+TEST_F(ShowTest, ByteOrderAndFormatLevelDoNotChangeThePicture) {
+  Options high_first, old_format;
+  high_first.high_byte_first = true;
+  old_format.level = 1;
+  SlideBuilder little, big(high_first), old(old_format);
+  Drawing(little);
+  Drawing(big);
+  Drawing(old);
+  Write("LITTLE.SLD", little);
+  Write("BIG.SLD", big);
+  Write("OLD.SLD", old);
+  Image a = Snap({"s", "little"}, "little");
+  ASSERT_GT(a.LitIn(0, 0, 640, 480), 1000);
+  EXPECT_EQ(a.rgb, Snap({"s", "big"}, "big").rgb);
+  EXPECT_EQ(a.rgb, Snap({"s", "old"}, "old").rgb);
+}
+
+TEST_F(ShowTest, ViewingALibraryEntryDrawsTheSameAsItsSlideFile) {
+  SlideBuilder a, b;
+  Drawing(a);
+  Block(b);
+  Write("A.SLD", a);
+  Write("B.SLD", b);
+  ASSERT_EQ(Lantbx({"i", "lib", "a", "b"}, "").status, 0);
+  Image file = Snap({"s", "a"}, "file");
+  Image entry = Snap({"v", "lib", "a"}, "entry");
+  EXPECT_EQ(file.rgb, entry.rgb);
+  EXPECT_EQ(Snap({"v", "lib", "b"}, "b").LitIn(0, 0, 640, 480), 640 * 480);
+  RunResult r = Lantbx({"v", "lib", "missing"}, "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "\nError: Entry to view isn't in library: MISSING.\n");
+}
+
+TEST_F(ShowTest, EscapeWhileDrawingLeavesAPartialPictureWithItsTitle) {
+  SlideBuilder s;
+  s.Colour(7);
+  for (int i = 0; i < 400; ++i) s.Vector(100, i, 600, i);
+  s.End();
+  Write("LINES.SLD", s);
+  // Escape arrives after 100 looks at the keyboard: about 100 lines drawn.
+  RunResult r = Lantbx({"sN", "lines"}, "{after:100}{Esc}{snap:part}x");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Image img = ReadPng(dir_ / "part.png");
+  ASSERT_EQ(img.width, 640);
+  int rows = 0;
+  for (int y = 0; y < 480; ++y) rows += img.Lit(300, y) ? 1 : 0;
+  EXPECT_GT(rows, 80);
+  EXPECT_LT(rows, 120);
+  // The title, the bare name, stands at (10, 2) on its black bar.
+  EXPECT_GT(img.LitIn(10, 2, 10 + 5 * 8, 10), 20);
+  EXPECT_EQ(img.LitIn(60, 20, 90, 40), 0);
+}
+
+TEST_F(ShowTest, TimeArgumentWaitsInsteadOfReadingAKey) {
+  SlideBuilder s;
+  Drawing(s);
+  Write("PLAN.SLD", s);
+  // No keys at all: a read would act as Ctrl-Break.
+  RunResult r = Lantbx({"s", "plan", "5"}, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBannerLine + kBannerLine + kDone);
+  r = Lantbx({"s", "plan"}, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Lanternbox terminated on keyboard interrupt."), std::string::npos);
+  EXPECT_EQ(r.out.find("completed"), std::string::npos);
+}
+
+TEST_F(ShowTest, InvalidZoomCodeIsReportedOnTheTextScreen) {
+  SlideBuilder s;
+  Drawing(s);
+  Write("PLAN.SLD", s);
+  RunResult r = Lantbx({"s", "plan", "0", "9"}, "x");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "\nError: Invalid zoom mode.\n");
+}
+
+TEST_F(ShowTest, AsteriskPrintsTheScreenOnTheChosenPort) {
+  SlideBuilder s;
+  Block(s);
+  Write("PLAN.SLD", s);
+  std::string lpt2 = (dir_ / "lpt2.out").string();
+  RunResult r = Lantbx({"s2", "plan"}, "*", {{"DOSPC_LPT2", lpt2}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string out = Bytes("lpt2.out");
+  // 640 x 480: eight rows a pass, density 4, 639 columns.
+  const std::string head = std::string("\x1b" "1\x1b*\x04\x7f\x02", 7);
+  ASSERT_GT(out.size(), head.size());
+  EXPECT_EQ(out.substr(0, 7), head);
+  EXPECT_EQ(out.substr(out.size() - 3), std::string("\x0c\x1b" "2"));
+  // 479 rows in passes of 8: 60 passes of 7 + 639 + 1 bytes, then the end.
+  EXPECT_EQ(out.size(), 60u * (7 + 639 + 1) + 3);
+  EXPECT_EQ(static_cast<unsigned char>(out[7]), 0xFF);
+  // Without the asterisk nothing is printed.
+  std::string lpt1 = (dir_ / "lpt1.out").string();
+  ASSERT_EQ(Lantbx({"s", "plan"}, "x", {{"DOSPC_LPT1", lpt1}}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(lpt1));
+}
+
+}  // namespace
