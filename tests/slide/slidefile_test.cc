@@ -19,7 +19,7 @@ namespace {
 
 struct MemFile {
   explicit MemFile(const std::vector<std::uint8_t>& bytes) : f(std::tmpfile(), &std::fclose) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f.get());
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f.get());
     std::rewind(f.get());
   }
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f;

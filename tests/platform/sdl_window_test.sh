@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The window backend in a real X server: starts Xvfb on a free display,
+# runs sdl_probe in it, types a key, clicks and presses Ctrl-C with xdotool,
+# and checks what the probe saw. Exits 77 (skipped) without Xvfb or xdotool.
+set -u
+probe=$1
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
+
+work=$(mktemp -d)
+xvfb_pid=
+probe_pid=
+cleanup() {
+  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- probe output:"
+  cat "$work/out" 2>/dev/null
+  echo "--- probe errors:"
+  cat "$work/err" 2>/dev/null
+  exit 1
+}
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# Waits until the probe's output has line $1 (up to 15 s).
+expect_line() {
+  for _ in $(seq 150); do
+    grep -qx -- "$1" "$work/out" 2>/dev/null && return 0
+    kill -0 "$probe_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "no line \"$1\""
+}
+
+DOSPC_SCREEN=sdl SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+  timeout 60 "$probe" >"$work/out" 2>"$work/err" &
+probe_pid=$!
+
+expect_line "backend sdl"
+window=$(timeout 15 xdotool search --sync --name '^platform_sdl_probe$' | head -n1)
+[ -n "$window" ] || fail "no window appeared"
+xdotool windowfocus "$window" 2>/dev/null
+sleep 0.3
+xdotool key --delay 50 Return
+expect_line "key 1C0D"
+
+expect_line "graphics"
+xdotool mousemove --window "$window" 100 50
+sleep 0.2
+xdotool click 1
+expect_line "click 100 50"
+
+xdotool key ctrl+c
+expect_line "break"
+wait "$probe_pid"
+status=$?
+probe_pid=
+[ "$status" -eq 0 ] || fail "probe exit status $status"
+echo "PASS"
