@@ -54,6 +54,7 @@ void Show_slide(std::FILE* stream, const char* zoom, const std::string& name, in
     Error_and_out(kErrInvalidZoom);
   }
   const int maxcolor = getmaxcolor();
+  const ViewMapping view(maxx, maxy);
   dospc::PC& pc = dospc::Machine();
   int points[2 * (kMaxFillVertices + 1)];
   for (bool drawing = true; drawing && KeepDrawing(pc);) {
@@ -62,8 +63,8 @@ void Show_slide(std::FILE* stream, const char* zoom, const std::string& name, in
       case RecordKind::Vector:
       case RecordKind::OffsetVector:
       case RecordKind::CommonEndpoint: {
-        ScreenPoint a = MapToScreen(r.from.x, r.from.y, maxx, maxy);
-        ScreenPoint b = MapToScreen(r.to.x, r.to.y, maxx, maxy);
+        ScreenPoint a = view.Map(r.from.x, r.from.y);
+        ScreenPoint b = view.Map(r.to.x, r.to.y);
         moveto(a.x, a.y);
         lineto(b.x, b.y);
         break;
@@ -73,7 +74,7 @@ void Show_slide(std::FILE* stream, const char* zoom, const std::string& name, in
         const int n = r.vertex_count;
         if (n == 0) break;
         for (int i = 0; i < n; ++i) {
-          ScreenPoint p = MapToScreen(r.vertices[i].x, r.vertices[i].y, maxx, maxy);
+          ScreenPoint p = view.Map(r.vertices[i].x, r.vertices[i].y);
           points[2 * i] = p.x;
           points[2 * i + 1] = p.y;
         }

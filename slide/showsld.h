@@ -32,6 +32,17 @@ struct ScreenPoint {
 };
 ScreenPoint MapToScreen(int x, int y, int maxx, int maxy);
 
+// The same mapping with the view taken once, for drawing a whole slide.
+class ViewMapping {
+ public:
+  ViewMapping(int maxx, int maxy);
+  ScreenPoint Map(int x, int y) const;
+
+ private:
+  double hx_, hy_, kx_, mult_, xoff_, yoff_;
+  int maxy_;
+};
+
 // The colour a slide colour record selects on a screen whose largest colour
 // number is `maxcolor`.
 int MapColour(int colour, int maxcolor);

@@ -63,18 +63,38 @@ bool ApplyZoomCode(const char* code, int maxx, int maxy) {
   }
 }
 
-ScreenPoint MapToScreen(int x, int y, int maxx, int maxy) {
+ViewMapping::ViewMapping(int maxx, int maxy) {
   // Extents of 0 (or below) are outside any real slide: draw as for 1.
-  const long double hx = High_x_dot > 0 ? High_x_dot : 1;
-  const long double hy = High_y_dot > 0 ? High_y_dot : 1;
-  long double sx = x * static_cast<long double>(Zoom_mult) * maxx / hx - Zoom_xoff;
-  long double sy = (maxy - y * static_cast<long double>(maxy) / hy) * static_cast<long double>(Zoom_mult) - Zoom_yoff;
-  // Far outside the screen is clipped anyway; keep the conversion defined.
-  constexpr long double kFar = 1 << 30;
-  sx = std::fmax(-kFar, std::fmin(kFar, sx));
-  sy = std::fmax(-kFar, std::fmin(kFar, sy));
-  return {static_cast<int>(sx), static_cast<int>(sy)};
+  hx_ = High_x_dot > 0 ? High_x_dot : 1;
+  hy_ = High_y_dot > 0 ? High_y_dot : 1;
+  kx_ = Zoom_mult * maxx;
+  maxy_ = maxy;
+  mult_ = Zoom_mult;
+  xoff_ = Zoom_xoff;
+  yoff_ = Zoom_yoff;
 }
+
+namespace {
+// Far outside the screen is clipped anyway; keep the conversion defined.
+int Truncate(double v) {
+  constexpr double kFar = 1 << 30;
+  if (!(v > -kFar)) return -(1 << 30);  // also NaN
+  if (v > kFar) return 1 << 30;
+  return static_cast<int>(v);
+}
+}  // namespace
+
+// Double precision gives the same truncated results as extended precision
+// for the zoom codes: x * mult * maxx is then an exact integer, and a
+// quotient by an extent below 32768 that is not whole stays at least
+// 1/32768 away from the next integer.
+ScreenPoint ViewMapping::Map(int x, int y) const {
+  double sx = x * kx_ / hx_ - xoff_;
+  double sy = (maxy_ - y * static_cast<double>(maxy_) / hy_) * mult_ - yoff_;
+  return {Truncate(sx), Truncate(sy)};
+}
+
+ScreenPoint MapToScreen(int x, int y, int maxx, int maxy) { return ViewMapping(maxx, maxy).Map(x, y); }
 
 int MapColour(int colour, int maxcolor) {
   static constexpr int kPcColour[16] = {0, 12, 14, 10, 11, 9, 13, 15, 8, 4, 6, 2, 3, 1, 5, 7};

@@ -153,6 +153,8 @@ void EnterMode(const DriverInfo& d, int mode) {
   s.driver = &d;
   s.mode = mode;
   s.graphics_on = true;
+  s.pc = &dospc::Machine();
+  s.max_color = m.colors - 1;
   s.default_palette = DefaultPalette(m);
   graphdefaults();
 }
@@ -292,28 +294,10 @@ int AspectRadius(int radius) {
 
 }  // namespace
 
-State& S() {
-  static State state;
-  return state;
+bool NotReady() {
+  S().error = grNoInitGraph;
+  return false;
 }
-
-bool Ready() {
-  State& s = S();
-  dospc::PC& pc = dospc::Machine();
-  if (!s.initialised || !s.graphics_on || !pc.InGraphics() || !s.driver) {
-    s.error = grNoInitGraph;
-    return false;
-  }
-  return true;
-}
-
-int MaxColor() {
-  const State& s = S();
-  if (!s.driver) return 15;
-  return ModeOf(*s.driver, s.mode)->colors - 1;
-}
-
-uint8_t MaskColor(int color) { return static_cast<uint8_t>(color & MaxColor()); }
 
 raster::Surface Surface() {
   dospc::PC& pc = dospc::Machine();

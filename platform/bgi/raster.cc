@@ -10,12 +10,16 @@ namespace {
 
 using i128 = __int128;
 
-// Pixel loop of a clipped line. `off` indexes the surface; the error term
-// e runs in [0, mod) and carries into the minor axis. Branch-free so that
-// slopes near 1/2 do not mispredict every pixel.
+// Pixel loops of a clipped line; `off` indexes the surface.
+//
+// RunExact carries an error term e in [0, mod) into the minor axis,
+// branch-free so that slopes near 1/2 do not mispredict every pixel.
+// RunFixed steps a 32.32 fixed-point minor offset instead, which keeps the
+// loop's only dependency a single add; Clip() picks it only where it gives
+// exactly the same pixels (see there).
 template <bool kXor, bool kPattern>
-void Run(uint8_t* pixels, ptrdiff_t off, long long count, ptrdiff_t step_major, ptrdiff_t step_minor,
-         long long e, long long inc, long long mod, uint8_t color, uint16_t pattern, unsigned phase) {
+void RunExact(uint8_t* pixels, ptrdiff_t off, long long count, ptrdiff_t step_major, ptrdiff_t step_minor,
+              long long e, long long inc, long long mod, uint8_t color, uint16_t pattern, unsigned phase) {
   for (; count > 0; --count) {
     if (!kPattern || (pattern & (0x8000u >> (phase & 15)))) {
       if (kXor) {
@@ -33,14 +37,54 @@ void Run(uint8_t* pixels, ptrdiff_t off, long long count, ptrdiff_t step_major, 
   }
 }
 
-long long CeilDiv(i128 num, i128 den) {  // den > 0
-  i128 q = num / den;
+template <bool kXor>
+inline void Plot(uint8_t* pixels, ptrdiff_t o, uint8_t color) {
+  if (kXor) {
+    pixels[o] ^= color;
+  } else {
+    pixels[o] = color;
+  }
+}
+
+template <bool kXor, bool kPattern>
+void RunFixed(uint8_t* pixels, ptrdiff_t off, long long count, ptrdiff_t step_major, ptrdiff_t step_minor,
+              uint64_t acc, uint64_t slope, uint8_t color, uint16_t pattern, unsigned phase) {
+  long long k = 0;
+  if (!kPattern) {
+    // Four pixels a round: the offsets of a round do not depend on each other.
+    for (; k + 4 <= count; k += 4) {
+      Plot<kXor>(pixels, off + static_cast<ptrdiff_t>(acc >> 32) * step_minor, color);
+      Plot<kXor>(pixels, off + step_major + static_cast<ptrdiff_t>((acc + slope) >> 32) * step_minor, color);
+      Plot<kXor>(pixels, off + 2 * step_major + static_cast<ptrdiff_t>((acc + 2 * slope) >> 32) * step_minor, color);
+      Plot<kXor>(pixels, off + 3 * step_major + static_cast<ptrdiff_t>((acc + 3 * slope) >> 32) * step_minor, color);
+      off += 4 * step_major;
+      acc += 4 * slope;
+    }
+  }
+  for (; k < count; ++k) {
+    const ptrdiff_t o = off + static_cast<ptrdiff_t>(acc >> 32) * step_minor;
+    if (!kPattern || (pattern & (0x8000u >> ((phase + static_cast<unsigned>(k)) & 15)))) {
+      if (kXor) {
+        pixels[o] ^= color;
+      } else {
+        pixels[o] = color;
+      }
+    }
+    off += step_major;
+    acc += slope;
+  }
+}
+
+template <class T>
+long long CeilDiv(T num, T den) {  // den > 0
+  T q = num / den;
   if (num % den != 0 && num > 0) ++q;
   return static_cast<long long>(q);
 }
 
-long long FloorDiv(i128 num, i128 den) {  // den > 0
-  i128 q = num / den;
+template <class T>
+long long FloorDiv(T num, T den) {  // den > 0
+  T q = num / den;
   if (num % den != 0 && num < 0) --q;
   return static_cast<long long>(q);
 }
@@ -59,13 +103,18 @@ struct Walk {
   int step_x_minor = 0;
   int step_y_minor = 0;
   unsigned phase = 0;   // pattern bit of the first visible pixel
+  bool fixed = false;   // acc and slope give the same pixels as e
+  uint64_t acc = 0;     // 32.32 minor offset from the first pixel
+  uint64_t slope = 0;
 };
 
 // Step i (0..d_major) is at major0 + s_major*i, minor0 + s_minor*q(i) with
 // q(i) = floor((2*d_minor*i + d_major) / (2*d_major)). Both coordinates are
 // monotone in i, so the visible steps are one interval, found exactly.
-bool Clip(const ClipRect& c, long long x0, long long y0, long long x1, long long y1, int offset, Walk& w) {
-  if (c.left > c.right || c.top > c.bottom) return false;
+// T is wide enough for the products: long long for coordinates of up to
+// 2^28, __int128 beyond.
+template <class T>
+bool ClipIn(const ClipRect& c, long long x0, long long y0, long long x1, long long y1, int offset, Walk& w) {
   const long long dx = x1 - x0;
   const long long dy = y1 - y0;
   const long long adx = std::llabs(dx);
@@ -98,20 +147,23 @@ bool Clip(const ClipRect& c, long long x0, long long y0, long long x1, long long
   if (d_minor == 0) {
     if (q_lo > 0) return false;
   } else {
-    const i128 two_minor = static_cast<i128>(2) * d_minor;
-    if (q_lo > 0) {
-      i_lo = std::max(i_lo, CeilDiv(static_cast<i128>(2) * d_major * q_lo - d_major, two_minor));
+    const T two_minor = static_cast<T>(2) * d_minor;
+    if (q_lo > 0) i_lo = std::max(i_lo, CeilDiv<T>(static_cast<T>(2) * d_major * q_lo - d_major, two_minor));
+    // The last step's minor offset is d_minor: inside, nothing to cut.
+    if (d_minor > q_hi) {
+      i_hi = std::min(i_hi, FloorDiv<T>(static_cast<T>(2) * d_major * (static_cast<T>(q_hi) + 1) - d_major - 1,
+                                        two_minor));
     }
-    i_hi = std::min(i_hi, FloorDiv(static_cast<i128>(2) * d_major * (static_cast<i128>(q_hi) + 1) - d_major - 1,
-                                   two_minor));
   }
   if (i_lo > i_hi) return false;
 
   w.mod = 2 * std::max<long long>(d_major, 1);
   long long q = 0;
   w.e = 0;
-  if (d_major > 0) {
-    const i128 v = static_cast<i128>(2) * d_minor * i_lo + d_major;
+  if (i_lo == 0) {
+    w.e = d_major;  // the usual case, a line starting inside: no division
+  } else if (d_major > 0) {
+    const T v = static_cast<T>(2) * d_minor * i_lo + d_major;
     q = static_cast<long long>(v / w.mod);
     w.e = static_cast<long long>(v % w.mod);
   }
@@ -126,7 +178,31 @@ bool Clip(const ClipRect& c, long long x0, long long y0, long long x1, long long
   w.step_x_minor = x_major ? 0 : s_minor;
   w.step_y_minor = x_major ? s_minor : 0;
   w.phase = static_cast<unsigned>(i_lo & 15);
+  // Fixed point: acc(k)/2^32 = e/mod + k*slope/2^32 never falls below the
+  // exact minor offset (both rounded up) and exceeds it by less than
+  // (k+1)/2^32. The exact offsets are multiples of 1/mod, so the floors agree
+  // while (count+1)/2^32 < 1/mod.
+  w.fixed = d_major > 0 && w.mod < (1LL << 20) && w.count < (1LL << 11);
+  if (w.fixed) {
+    if (i_lo == 0) {
+      w.acc = 1ull << 31;  // e / mod is one half
+    } else {
+      w.acc = (static_cast<uint64_t>(w.e) << 32) / static_cast<uint64_t>(w.mod) +
+              (((static_cast<uint64_t>(w.e) << 32) % static_cast<uint64_t>(w.mod)) != 0);
+    }
+    const uint64_t num = static_cast<uint64_t>(d_minor) << 32;
+    w.slope = num / static_cast<uint64_t>(d_major) + (num % static_cast<uint64_t>(d_major) != 0);
+  }
   return true;
+}
+
+bool Clip(const ClipRect& c, long long x0, long long y0, long long x1, long long y1, int offset, Walk& w) {
+  if (c.left > c.right || c.top > c.bottom) return false;
+  constexpr long long kSmall = 1LL << 28;
+  if (std::llabs(x0) < kSmall && std::llabs(y0) < kSmall && std::llabs(x1) < kSmall && std::llabs(y1) < kSmall) {
+    return ClipIn<long long>(c, x0, y0, x1, y1, offset, w);
+  }
+  return ClipIn<i128>(c, x0, y0, x1, y1, offset, w);
 }
 
 // Calls plot(x, y) for each visible pixel of a clipped line.
@@ -163,20 +239,38 @@ void LineImpl(const Surface& s, const ClipRect& c, long long x0, long long y0, l
     std::memset(s.pixels + start, pen.color, static_cast<size_t>(w.count));
     return;
   }
+  if (w.fixed) {
+    if (pen.xor_mode) {
+      if (patterned) {
+        RunFixed<true, true>(s.pixels, off, w.count, step_major, step_minor, w.acc, w.slope, pen.color, pen.pattern,
+                             w.phase);
+      } else {
+        RunFixed<true, false>(s.pixels, off, w.count, step_major, step_minor, w.acc, w.slope, pen.color,
+                              pen.pattern, w.phase);
+      }
+    } else if (patterned) {
+      RunFixed<false, true>(s.pixels, off, w.count, step_major, step_minor, w.acc, w.slope, pen.color, pen.pattern,
+                            w.phase);
+    } else {
+      RunFixed<false, false>(s.pixels, off, w.count, step_major, step_minor, w.acc, w.slope, pen.color,
+                             pen.pattern, w.phase);
+    }
+    return;
+  }
   if (pen.xor_mode) {
     if (patterned) {
-      Run<true, true>(s.pixels, off, w.count, step_major, step_minor, w.e, w.inc, w.mod, pen.color, pen.pattern,
-                      w.phase);
+      RunExact<true, true>(s.pixels, off, w.count, step_major, step_minor, w.e, w.inc, w.mod, pen.color,
+                           pen.pattern, w.phase);
     } else {
-      Run<true, false>(s.pixels, off, w.count, step_major, step_minor, w.e, w.inc, w.mod, pen.color, pen.pattern,
-                       w.phase);
+      RunExact<true, false>(s.pixels, off, w.count, step_major, step_minor, w.e, w.inc, w.mod, pen.color,
+                            pen.pattern, w.phase);
     }
   } else if (patterned) {
-    Run<false, true>(s.pixels, off, w.count, step_major, step_minor, w.e, w.inc, w.mod, pen.color, pen.pattern,
-                     w.phase);
+    RunExact<false, true>(s.pixels, off, w.count, step_major, step_minor, w.e, w.inc, w.mod, pen.color, pen.pattern,
+                          w.phase);
   } else {
-    Run<false, false>(s.pixels, off, w.count, step_major, step_minor, w.e, w.inc, w.mod, pen.color, pen.pattern,
-                      w.phase);
+    RunExact<false, false>(s.pixels, off, w.count, step_major, step_minor, w.e, w.inc, w.mod, pen.color,
+                           pen.pattern, w.phase);
   }
 }
 

@@ -38,6 +38,8 @@ struct UserDriver {
 struct State {
   bool initialised = false;  // initgraph() succeeded and closegraph() has not run
   bool graphics_on = false;  // false after restorecrtmode()
+  dospc::PC* pc = nullptr;   // the PC the mode was set on
+  int max_color = 15;        // of the mode (colours are powers of two)
   int error = grOk;
   const DriverInfo* driver = nullptr;
   int driver_number = 0;  // as reported
@@ -69,12 +71,19 @@ struct State {
   palettetype default_palette{};
 };
 
-State& S();
+inline State state;
+inline State& S() { return state; }
 
+// Records grNoInitGraph; false.
+bool NotReady();
 // True when drawing can go ahead; otherwise records grNoInitGraph.
-bool Ready();
-int MaxColor();
-uint8_t MaskColor(int color);
+inline bool Ready() {
+  const State& s = S();
+  if (s.initialised && s.graphics_on && s.pc == &dospc::Machine() && s.pc->InGraphics()) return true;
+  return NotReady();
+}
+inline int MaxColor() { return S().max_color; }
+inline uint8_t MaskColor(int color) { return static_cast<uint8_t>(color & S().max_color); }
 raster::Surface Surface();
 // The rectangle drawing is clipped to: the viewport when clipping is on,
 // else the screen (absolute coordinates).

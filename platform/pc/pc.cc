@@ -65,9 +65,19 @@ Rgb Default256Color6(int i) {
   return Rgb{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
 }
 
+// Owns the PC; at exit it closes the window. The pointer Machine() reads
+// is cleared first, so that nothing reaches a PC being destroyed.
+struct MachineOwner {
+  std::unique_ptr<PC> pc;
+  ~MachineOwner() {
+    internal::current_machine = nullptr;
+    pc.reset();
+  }
+};
+
 std::unique_ptr<PC>& MachineSlot() {
-  static std::unique_ptr<PC> machine;
-  return machine;
+  static MachineOwner owner;
+  return owner.pc;
 }
 
 std::string Env(const char* name) {
@@ -121,15 +131,23 @@ void Fatal(const std::string& message) {
   std::exit(125);
 }
 
-PC& Machine() {
+namespace internal {
+
+PC* current_machine = nullptr;
+
+PC& MakeMachine() {
   auto& slot = MachineSlot();
   if (!slot) slot = MachineFromEnvironment();
+  current_machine = slot.get();
   return *slot;
 }
+
+}  // namespace internal
 
 std::unique_ptr<PC> SwapMachine(std::unique_ptr<PC> pc) {
   auto& slot = MachineSlot();
   std::swap(slot, pc);
+  internal::current_machine = slot.get();
   return pc;
 }
 
@@ -151,7 +169,9 @@ bool PC::KeyWaiting() {
 bool PC::BusyKeyWaiting() {
   ScreenUsed();
   backend_->Poll(*this, PollKind::kGlance);
-  return !keys_.empty() || backend_->InputEnded();
+  // A used-up script types nothing: a busy loop ends by itself, and only a
+  // real ask or read acts as Ctrl-Break.
+  return !keys_.empty();
 }
 
 uint16_t PC::ReadKey() {

@@ -288,9 +288,17 @@ class PC {
   int beeps_ = 0;
 };
 
+namespace internal {
+extern PC* current_machine;  // Machine()'s, once made
+PC& MakeMachine();
+}  // namespace internal
+
 // The program's PC, made on first use from the environment (DOSPC_SCREEN,
-// DOSPC_KEYS, DOSPC_SNAP, DOSPC_MOUSE; docs/platform.md).
-PC& Machine();
+// DOSPC_KEYS, DOSPC_SNAP, DOSPC_MOUSE; docs/platform.md). Inline: the
+// drawing calls ask for it every time.
+inline PC& Machine() {
+  return internal::current_machine ? *internal::current_machine : internal::MakeMachine();
+}
 // Installs `pc` as the program's PC and returns the previous one (null if
 // none was made yet). For tests. REQUIRES: nothing holds references into
 // the old PC across the call.

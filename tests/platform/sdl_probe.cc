@@ -23,6 +23,7 @@ void Say(const char* text) {
 int main() {
   dospc::PC& pc = dospc::Machine();
   std::printf("backend %s\n", pc.backend().Name());
+  std::fflush(stdout);
   pc.SetBreakHandler([] {
     Say("break");
     std::exit(0);
@@ -35,6 +36,7 @@ int main() {
     pc.Idle();
   }
   std::printf("key %04X\n", pc.ReadKey());
+  std::fflush(stdout);
 
   int gd = bgi::VGA, gm = bgi::VGAHI;
   bgi::initgraph(&gd, &gm, "");
@@ -55,7 +57,10 @@ int main() {
     pc.Idle();
   }
   while (pc.NowMs() - start < 3 * kTimeoutMs) {
-    if (pc.KeyWaiting()) std::printf("key %04X\n", pc.ReadKey());
+    if (pc.KeyWaiting()) {
+      std::printf("key %04X\n", pc.ReadKey());
+      std::fflush(stdout);
+    }
     pc.Idle();
   }
   return 1;
