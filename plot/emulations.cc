@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <limits>
 
+#include "common/filenames.h"
 #include "platform/dos/dosfs.h"
+#include "plot/errorbox.h"
+#include "plot/settings.h"
 
 namespace plot {
 namespace {
@@ -193,5 +196,22 @@ std::string Emulation_list_line(const PlotterEmulation& e) {
 }
 
 std::string Emulation_file_path() { return dos::OwnDirectory() + kEmulationFile; }
+
+int Load_emulations(EmulationList& list) {
+  const std::string path = Emulation_file_path();
+  dos::File f = dos::Open(path, "rb");
+  if (!f) {
+    Error_box(15, Short_Name(path, 30));
+    list = {};
+    return 0;
+  }
+  std::string text;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0;) text.append(buffer, got);
+  list = Parse_emulations(text, Settings().CurrentEmulation(), [](int line, EmulationFault fault) {
+    Error_box(23, std::string(Fault_reason(fault)) + " at line: " + std::to_string(line));
+  });
+  return static_cast<int>(list.records.size());
+}
 
 }  // namespace plot

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "common/exemod.h"
+
 namespace plot {
 namespace {
 
@@ -117,6 +119,12 @@ PlotterEmulation Settings::CurrentEmulation() const {
 void Settings::set_CurrentEmulation(const PlotterEmulation& emulation) {
   const auto bytes = Encode_emulation(emulation);
   std::copy(bytes.begin(), bytes.end(), b_ + 264);
+}
+
+int Save_settings_block(std::string_view exe_path) {
+  // The marker handed over is the block's own head, so no other copy of it
+  // exists in the program.
+  return Update_Exe_File(exe_path, Settings_marker(), 0, SettingsBlock, Settings().position());
 }
 
 }  // namespace plot

@@ -160,6 +160,10 @@ class Settings {
   std::uint8_t* b_;
 };
 
+// Writes the whole block into the executable `exe_path` at its marker (the
+// stored position when it still holds the marker); Update_Exe_File's result.
+int Save_settings_block(std::string_view exe_path);
+
 // "Save changes as defaults?": on Yes, writes the whole block into the
 // program's own executable; a failure is reported as error 6 with the code.
 void Ask_Save_Defaults();

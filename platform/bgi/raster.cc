@@ -343,32 +343,49 @@ void FillRect(const Surface& s, const ClipRect& c, long long x0, long long y0, l
 void FillPolygon(const Surface& s, const ClipRect& c, const std::vector<Point>& points, const Fill& fill) {
   const size_t n = points.size();
   if (n == 0 || c.left > c.right || c.top > c.bottom) return;
+  // Non-horizontal edges, top end first; half-open in y so that a vertex
+  // shared by two edges counts once.
+  struct Edge {
+    long long y_top, y_bottom;  // rows y_top .. y_bottom - 1
+    double x_top, dxdy;
+  };
+  std::vector<Edge> edges;
+  edges.reserve(n);
   long long y_min = points[0].y;
   long long y_max = points[0].y;
-  for (const Point& p : points) {
-    y_min = std::min(y_min, p.y);
-    y_max = std::max(y_max, p.y);
+  for (size_t i = 0; i < n; ++i) {
+    const Point& a = points[i];
+    const Point& b = points[(i + 1) % n];
+    y_min = std::min(y_min, a.y);
+    y_max = std::max(y_max, a.y);
+    if (a.y == b.y) continue;
+    const Point& top = a.y < b.y ? a : b;
+    const Point& bottom = a.y < b.y ? b : a;
+    edges.push_back({top.y, bottom.y, static_cast<double>(top.x),
+                     static_cast<double>(bottom.x - top.x) / static_cast<double>(bottom.y - top.y)});
   }
   y_min = std::max<long long>(y_min, c.top);
   y_max = std::min<long long>(y_max, c.bottom);
   std::vector<double> xs;
+  xs.reserve(edges.size());
   for (long long y = y_min; y <= y_max; ++y) {
     xs.clear();
-    for (size_t i = 0; i < n; ++i) {
-      const Point& a = points[i];
-      const Point& b = points[(i + 1) % n];
-      if (a.y == b.y) continue;
-      const Point& lo = a.y < b.y ? a : b;
-      const Point& hi = a.y < b.y ? b : a;
-      // Half-open in y, so that a vertex shared by two edges counts once.
-      if (y < lo.y || y >= hi.y) continue;
-      xs.push_back(static_cast<double>(lo.x) +
-                   static_cast<double>(y - lo.y) * static_cast<double>(hi.x - lo.x) / static_cast<double>(hi.y - lo.y));
+    for (const Edge& e : edges) {
+      if (y < e.y_top || y >= e.y_bottom) continue;
+      xs.push_back(e.x_top + static_cast<double>(y - e.y_top) * e.dxdy);
     }
-    std::sort(xs.begin(), xs.end());
-    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-      FillSpan(s, c, y, std::llround(xs[i]), std::llround(xs[i + 1]), fill);
+    // Few crossings: insertion sort.
+    for (size_t i = 1; i < xs.size(); ++i) {
+      const double v = xs[i];
+      size_t j = i;
+      for (; j > 0 && xs[j - 1] > v; --j) xs[j] = xs[j - 1];
+      xs[j] = v;
     }
+    // Halves away from zero, as llround, without the library call.
+    auto round = [](double v) {
+      return v >= 0 ? static_cast<long long>(v + 0.5) : -static_cast<long long>(0.5 - v);
+    };
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) FillSpan(s, c, y, round(xs[i]), round(xs[i + 1]), fill);
   }
   // The edges themselves belong to the filled area, whatever outline follows.
   for (size_t i = 0; i < n; ++i) {

@@ -110,6 +110,7 @@ class PC {
   // on to read the key (which then acts as Ctrl-Break).
   bool KeyWaiting();
   // As KeyWaiting(), for busy loops that only look for Escape: a glance.
+  // A used-up script gives it nothing, so a drawing runs to its end.
   bool BusyKeyWaiting();
   // Function 0: waits for a key and removes it. A headless run whose script
   // is used up runs the Ctrl-Break handler instead and, if it returns,

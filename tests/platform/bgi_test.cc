@@ -307,6 +307,8 @@ struct ModeCase {
   int reported_driver;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.what; }
+
 class BgiModes : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(BgiModes, InitgraphGivesTheMode) {

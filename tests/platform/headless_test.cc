@@ -113,6 +113,7 @@ TEST(Headless, UsedUpScriptActsAsCtrlBreak) {
   int breaks = 0;
   pc.SetBreakHandler([&] { ++breaks; });
   EXPECT_EQ(pc.ReadKey(), 0x1E61);
+  EXPECT_FALSE(pc.BusyKeyWaiting());  // a drawing under way is not cut short
   EXPECT_TRUE(pc.KeyWaiting());  // so that a polling loop goes on to read
   EXPECT_EQ(breaks, 0);
   EXPECT_EQ(pc.ReadKey(), dospc::kKeyEsc);  // the handler returned

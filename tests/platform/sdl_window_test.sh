@@ -46,7 +46,10 @@ expect_line() {
   fail "no line \"$1\""
 }
 
-DOSPC_SCREEN=sdl SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+# Software rendering all the way, so that no OpenGL driver is loaded (and
+# unloaded, which would hide its allocations from the leak checker's
+# suppressions) in the sanitizer build.
+DOSPC_SCREEN=sdl SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
   timeout 60 "$probe" >"$work/out" 2>"$work/err" &
 probe_pid=$!
 

@@ -1,0 +1,35 @@
+// Quillrun's error box and status window.
+//
+// Every failure is reported by code from one table; each code carries the
+// help category that F1 shows while the box waits. A failure never ends the
+// program: the box waits for a key and the caller gives up its operation.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plot {
+
+inline constexpr int kErrorSlots = 31;
+
+struct ErrorEntry {
+  const char* prefix;  // null for the codes that are not used
+  int help;
+};
+
+// Codes 0..30.
+const ErrorEntry& Error_entry(int code);
+
+// The box's message: the code's prefix followed by `text`, kept within the
+// 80-character message buffer (a long text loses its middle, marked "...").
+std::string Error_message(int code, std::string_view text);
+
+// Shows the message in the error box, sounds the bell, waits for a key with
+// the code's help category set, and closes the box.
+void Error_box(int code, std::string_view text = {});
+
+// Shows `text` centred in the status window (opened on first use); an
+// empty text closes the window.
+void StatusMsg(std::string_view text);
+
+}  // namespace plot
