@@ -53,17 +53,21 @@ int Label_justification(int label_origin) {
 }
 
 DxfWriter::DxfWriter(OutBuf& out, bool binary, float dxf_scale) : out_(out), binary_(binary), raw_scale_(dxf_scale) {
-  char text[128];
-  const auto r = std::to_chars(text, text + sizeof text, dxf_scale, std::chars_format::fixed);
   double widened = dxf_scale;
-  if (r.ec == std::errc() && std::isfinite(dxf_scale)) {
-    std::from_chars(text, r.ptr, widened, std::chars_format::fixed);
-    // Millionths, when the decimal form has at most six decimals.
-    const char* dot = static_cast<const char*>(std::memchr(text, '.', static_cast<std::size_t>(r.ptr - text)));
-    const int decimals = dot ? static_cast<int>(r.ptr - dot - 1) : 0;
-    if (decimals <= 6 && std::fabs(widened) < 1e9) {
-      exact_ = true;
-      micro_ = std::llround(widened * 1e6);
+  if (std::isfinite(dxf_scale)) {
+    // The shortest text that reads back as the float; below 1e9 in fixed
+    // notation, whose decimals tell whether the factor is exact.
+    char text[64];
+    const bool fixed = std::fabs(dxf_scale) < 1e9f;
+    const auto r = fixed ? std::to_chars(text, text + sizeof text, dxf_scale, std::chars_format::fixed)
+                         : std::to_chars(text, text + sizeof text, dxf_scale);
+    if (r.ec == std::errc()) {
+      std::from_chars(text, r.ptr, widened);
+      const char* dot = static_cast<const char*>(std::memchr(text, '.', static_cast<std::size_t>(r.ptr - text)));
+      if (fixed && (!dot || r.ptr - dot - 1 <= 6)) {
+        exact_ = true;
+        micro_ = std::llround(widened * 1e6);
+      }
     }
   }
   scale_ = widened;

@@ -795,12 +795,19 @@ void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
 void fillpoly(int numpoints, const int* polypoints) {
   if (!internal::Ready() || numpoints < 1) return;
   const State& s = S();
-  std::vector<raster::Point> points(static_cast<size_t>(numpoints));
+  thread_local std::vector<raster::Point> points;
+  points.resize(static_cast<size_t>(numpoints));
   for (int i = 0; i < numpoints; ++i) {
     points[i] = {static_cast<long long>(polypoints[2 * i]) + s.viewport.left,
                  static_cast<long long>(polypoints[2 * i + 1]) + s.viewport.top};
   }
-  raster::FillPolygon(internal::Surface(), internal::Clip(), points, internal::FillStyle());
+  const raster::Fill fill = internal::FillStyle();
+  const raster::Pen pen = internal::LinePen();
+  // A solid outline in the solid fill's colour covers the fill's own edge
+  // pixels exactly (both walk the same lines).
+  const bool outline_covers_edges = s.thickness == NORM_WIDTH && pen.pattern == 0xFFFF && !pen.xor_mode &&
+                                    s.fill_style == SOLID_FILL && fill.color == pen.color && numpoints > 1;
+  raster::FillPolygon(internal::Surface(), internal::Clip(), points, fill, outline_covers_edges);
   for (int i = 0; i + 1 < numpoints; ++i) {
     internal::DrawLine(polypoints[2 * i], polypoints[2 * i + 1], polypoints[2 * i + 2], polypoints[2 * i + 3]);
   }

@@ -182,7 +182,9 @@ bool ClipIn(const ClipRect& c, long long x0, long long y0, long long x1, long lo
   // exact minor offset (both rounded up) and exceeds it by less than
   // (k+1)/2^32. The exact offsets are multiples of 1/mod, so the floors agree
   // while (count+1)/2^32 < 1/mod.
-  w.fixed = d_major > 0 && w.mod < (1LL << 20) && w.count < (1LL << 11);
+  // Short lines (most of a slide's strokes) are cheaper without the two
+  // divisions that set the fixed-point walk up.
+  w.fixed = d_major > 0 && w.mod < (1LL << 20) && w.count < (1LL << 11) && w.count >= 48;
   if (w.fixed) {
     if (i_lo == 0) {
       w.acc = 1ull << 31;  // e / mod is one half
@@ -340,7 +342,8 @@ void FillRect(const Surface& s, const ClipRect& c, long long x0, long long y0, l
   for (long long y = y0; y <= y1; ++y) FillSpan(s, c, y, x0, x1, fill);
 }
 
-void FillPolygon(const Surface& s, const ClipRect& c, const std::vector<Point>& points, const Fill& fill) {
+void FillPolygon(const Surface& s, const ClipRect& c, const std::vector<Point>& points, const Fill& fill,
+                 bool skip_edges) {
   const size_t n = points.size();
   if (n == 0 || c.left > c.right || c.top > c.bottom) return;
   // Non-horizontal edges, top end first; half-open in y so that a vertex
@@ -349,7 +352,9 @@ void FillPolygon(const Surface& s, const ClipRect& c, const std::vector<Point>& 
     long long y_top, y_bottom;  // rows y_top .. y_bottom - 1
     double x_top, dxdy;
   };
-  std::vector<Edge> edges;
+  // Reused between calls: a slide draws many small polygons.
+  thread_local std::vector<Edge> edges;
+  edges.clear();
   edges.reserve(n);
   long long y_min = points[0].y;
   long long y_max = points[0].y;
@@ -366,7 +371,7 @@ void FillPolygon(const Surface& s, const ClipRect& c, const std::vector<Point>& 
   }
   y_min = std::max<long long>(y_min, c.top);
   y_max = std::min<long long>(y_max, c.bottom);
-  std::vector<double> xs;
+  thread_local std::vector<double> xs;
   xs.reserve(edges.size());
   for (long long y = y_min; y <= y_max; ++y) {
     xs.clear();
@@ -388,6 +393,7 @@ void FillPolygon(const Surface& s, const ClipRect& c, const std::vector<Point>& 
     for (size_t i = 0; i + 1 < xs.size(); i += 2) FillSpan(s, c, y, round(xs[i]), round(xs[i + 1]), fill);
   }
   // The edges themselves belong to the filled area, whatever outline follows.
+  if (skip_edges) return;
   for (size_t i = 0; i < n; ++i) {
     const Point& a = points[i];
     const Point& b = points[(i + 1) % n];

@@ -67,8 +67,10 @@ void FillSpan(const Surface& s, const ClipRect& clip, long long y, long long x0,
 void FillRect(const Surface& s, const ClipRect& clip, long long x0, long long y0, long long x1, long long y1,
               const Fill& fill);
 // Fills the inside of the closed polygon (even-odd rule) and the pixels of
-// its edges with the pattern.
-void FillPolygon(const Surface& s, const ClipRect& clip, const std::vector<Point>& points, const Fill& fill);
+// its edges with the pattern. `skip_edges`: the caller draws the same edges
+// over them anyway (a solid outline in the fill colour), so they are left out.
+void FillPolygon(const Surface& s, const ClipRect& clip, const std::vector<Point>& points, const Fill& fill,
+                 bool skip_edges = false);
 
 // The outline of an axis-aligned ellipse with radii rx, ry >= 0, one row
 // at a time: row dy (0 = the centre row, up to ry) of the quadrant x >= 0

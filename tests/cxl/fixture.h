@@ -10,6 +10,7 @@
 #include "platform/cxl/cxl.h"
 #include "platform/pc/backend.h"
 #include "platform/pc/cp437.h"
+#include "platform/pc/keycodes.h"
 #include "platform/pc/pc.h"
 
 namespace cxl_test {

@@ -4,6 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/helpfile.h"
 #include "common/whelp.h"
@@ -71,8 +76,8 @@ constexpr const char* kSource =
 TEST_F(HelpTest, CompilerIndexLayout) {
   std::string bytes;
   ASSERT_EQ(Compile(kSource, bytes), 0);
-  ASSERT_EQ(bytes.substr(0, 13), "*I Test help\r\n");
-  const size_t at = 13;
+  ASSERT_EQ(bytes.substr(0, 14), "*I Test help\r\n");
+  const size_t at = 14;
   ASSERT_GE(bytes.size(), at + 4 * helpfile::kRecordSize);
   const auto rec = [&](int i) {
     return helpfile::DecodeRecord(reinterpret_cast<const uint8_t*>(bytes.data() + at + i * helpfile::kRecordSize));
@@ -125,15 +130,163 @@ TEST_F(HelpTest, CompilerConvertsToCodePage437) {
   EXPECT_NE(bytes.find("\xDA\xC4\xBF 25\xF8\r\n"), std::string::npos);
 }
 
+// Screen row `row` of snapshot NAME written by a script.
+std::string SnapRow(const fs::path& dir, const std::string& name, int row) {
+  std::ifstream in(dir / (name + ".txt"));
+  std::string line;
+  for (int i = 0; i <= row && std::getline(in, line); ++i) {
+  }
+  return line;
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+struct Reports {
+  std::vector<std::string> files, keys;
+  HelpProfile Quillrun() {
+    return QuillrunHelpProfile([this](std::string_view p) { files.emplace_back(p); },
+                               [this](std::string_view k) { keys.emplace_back(k); });
+  }
+};
+
 TEST_F(HelpTest, OnePageCategoryAndLiteralCarets) {
   std::string bytes;
   ASSERT_EQ(Compile(kSource, bytes), 0);
-  ScopedMachine m("{F1}{snap:x}{Esc}");
-  whelpprofile(QuillrunHelpProfile([](std::string_view) {}, [](std::string_view) {}));
+  ScopedMachine m("{snap:p}{Esc}", dir_.string());
+  Reports r;
+  whelpprofile(r.Quillrun());
   Define();
   cxl::whelpcat(7);
-  // The page has one reference, so it runs as a menu; Esc leaves.
-  EXPECT_EQ(cxl::getxch(), 0);  // after help, the script ends
+  help_handler();
+  EXPECT_TRUE(m.ScriptDone());
+  EXPECT_NE(SnapRow(dir_, "p", 3).find("─ Quillrun Help ─"), std::string::npos);
+  EXPECT_TRUE(StartsWith(SnapRow(dir_, "p", 4), "│Only ^ one ^ page, see Nowhere Else")) << SnapRow(dir_, "p", 4);
+  const std::string bottom = SnapRow(dir_, "p", 24);
+  std::string line = "└";
+  for (int i = 0; i < 5; ++i) line += "─";
+  line += " ESC to Return to Quillrun ";
+  for (int i = 0; i < 46; ++i) line += "─";
+  EXPECT_EQ(bottom, line + "┘");
+  EXPECT_EQ(cxl::whelpcur(), 7);
+  EXPECT_EQ(cxl::whandle(), 0);
+  EXPECT_TRUE(r.keys.empty());
+}
+
+TEST_F(HelpTest, PagesAndTheirBorderMessages) {
+  std::string bytes;
+  ASSERT_EQ(Compile(kSource, bytes), 0);
+  ScopedMachine m("{snap:a}{PgUp}{PgDn}{snap:b}{PgDn}{snap:c}{PgDn}{snap:d}{PgUp}{snap:e}{Esc}", dir_.string());
+  Reports r;
+  whelpprofile(r.Quillrun());
+  Define();
+  cxl::whelpcat(1);
+  help_handler();
+  auto page = [&](const char* n) { return SnapRow(dir_, n, 4).substr(0, 20); };
+  EXPECT_EQ(page("a"), "│Main page one, a ");
+  EXPECT_EQ(page("b"), "│Main page two    ");
+  EXPECT_EQ(page("c"), "│Main page three  ");
+  EXPECT_EQ(page("d"), page("c"));
+  EXPECT_EQ(page("e"), page("b"));
+  EXPECT_NE(SnapRow(dir_, "a", 24).find("─ PgDn ─"), std::string::npos);
+  EXPECT_NE(SnapRow(dir_, "b", 24).find("─ PgUp/PgDn ─"), std::string::npos);
+  EXPECT_NE(SnapRow(dir_, "c", 24).find("─ PgUp ─"), std::string::npos);
+  EXPECT_EQ(SnapRow(dir_, "c", 24).find("PgDn"), std::string::npos);
+}
+
+TEST_F(HelpTest, CrossReferencesAndStartEntry) {
+  std::string bytes;
+  ASSERT_EQ(Compile(kSource, bytes), 0);
+  // Intro: no return message. Right moves to "Main Menu"; Enter shows it;
+  // back on the intro via F1 later, 's' (its first letter) leaves at once.
+  ScopedMachine m("{snap:i}{Right}{Enter}{snap:m}{Esc}", dir_.string());
+  Reports r;
+  whelpprofile(r.Quillrun());
+  Define();
+  cxl::whelpcat(109);
+  help_handler();
+  EXPECT_EQ(SnapRow(dir_, "i", 24).find("ESC to Return"), std::string::npos);
+  EXPECT_TRUE(StartsWith(SnapRow(dir_, "i", 4), "│Welcome. Start Quillrun or Main Menu")) << SnapRow(dir_, "i", 4);
+  EXPECT_TRUE(StartsWith(SnapRow(dir_, "m", 4), "│Main page one")) << SnapRow(dir_, "m", 4);
+  EXPECT_EQ(cxl::whelpcur(), 109);
+
+  ScopedMachine again("s");
+  help_handler();
+  EXPECT_TRUE(again.ScriptDone());
+  EXPECT_EQ(cxl::whandle(), 0);
+}
+
+TEST_F(HelpTest, MissingCategoryFileAndIndex) {
+  std::string bytes;
+  ASSERT_EQ(Compile(kSource, bytes), 0);
+  {
+    ScopedMachine m;
+    Reports r;
+    whelpprofile(r.Quillrun());
+    Define();
+    cxl::whelpcat(55);
+    help_handler();
+    EXPECT_EQ(r.keys, std::vector<std::string>{"55"});
+  }
+  {
+    // A reference that names no category reports its text and shows the
+    // page again.
+    ScopedMachine m("{Enter}{snap:again}{Esc}", dir_.string());
+    Reports r;
+    whelpprofile(r.Quillrun());
+    Define();
+    cxl::whelpcat(7);
+    help_handler();
+    EXPECT_EQ(r.keys, std::vector<std::string>{"Nowhere Else"});
+    EXPECT_TRUE(StartsWith(SnapRow(dir_, "again", 4), "│Only ^")) << SnapRow(dir_, "again", 4);
+  }
+  {
+    std::ofstream(HelpPath(), std::ios::binary) << "No index here\r\n*C 1 x\r\n";
+    ScopedMachine m;
+    Reports r;
+    whelpprofile(r.Quillrun());
+    Define();
+    cxl::whelpcat(1);
+    help_handler();
+    EXPECT_EQ(r.keys, std::vector<std::string>{"1"});
+  }
+  {
+    fs::remove(HelpPath());
+    ScopedMachine m;
+    Reports r;
+    whelpprofile(r.Quillrun());
+    Define();
+    cxl::whelpcat(1);
+    help_handler();
+    EXPECT_EQ(r.files, std::vector<std::string>{HelpPath()});
+  }
+  {
+    // The slide program's profile reports in the error pop-up.
+    ScopedMachine m("{snap:e}x", dir_.string());
+    whelpprofile(LanternboxHelpProfile());
+    Define();
+    cxl::whelpcat(3);
+    help_handler();
+    EXPECT_NE(SnapRow(dir_, "e", 12).find("Help File Not Found!!!!"), std::string::npos);
+  }
+}
+
+TEST_F(HelpTest, HelpKeyShowsTopmostCategoryOrSaysThereIsNone) {
+  std::string bytes;
+  ASSERT_EQ(Compile(kSource, bytes), 0);
+  Reports r;
+  whelpprofile(r.Quillrun());
+  {
+    ScopedMachine m("{F1}{snap:h}{Esc}a", dir_.string());
+    Define();
+    cxl::whelpcat(7);
+    cxl::whelppcat(0);  // current 0: the stack's 7 is shown
+    EXPECT_EQ(cxl::getxch(), 0x1E61);
+  }
+  ScopedMachine m("{snap:none}x", dir_.string());
+  help_handler();
+  EXPECT_TRUE(StartsWith(SnapRow(dir_, "h", 4), "│Only ^")) << SnapRow(dir_, "h", 4);
+  EXPECT_TRUE(StartsWith(SnapRow(dir_, "none", 4), "│No help category defined.")) << SnapRow(dir_, "none", 4);
+  EXPECT_TRUE(StartsWith(SnapRow(dir_, "none", 5), "│Press a key to continue.")) << SnapRow(dir_, "none", 5);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST(DxfFile, OneLinePlotInBinary) {
   ASSERT_GT(t.output.size(), 22u);
   EXPECT_EQ(t.output.substr(0, 22), std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
   // The header's first groups, then the LINE at the end.
-  std::string head = std::string("\0SECTION\0\x02HEADER\0\x09$LTSCALE\0\x28", 31);
+  std::string head = std::string("\0SECTION\0\x02HEADER\0\x09$LTSCALE\0\x28", 28);
   const double ltscale = 0.536f;
   head.append(reinterpret_cast<const char*>(&ltscale), 8);
   EXPECT_EQ(t.output.substr(22, head.size()), head);
