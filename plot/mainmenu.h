@@ -63,4 +63,10 @@ void Show_current_settings();
 // The main menu, run until the user quits.
 void Main_menu();
 
+// Opens the selected plot and displays it, or translates the whole plot to
+// DXF. A failure is reported in the error box and ends the operation.
+inline constexpr int kPlotTranslate = 1;
+inline constexpr int kPlotDisplay = 2;
+void Plot_control(int operation);
+
 }  // namespace plot

@@ -414,29 +414,20 @@ void Translator::Select_pen_command() {
 
 void Translator::Line_type_command() {
   PlotReader& r = *r_;
+  const bool dmpl = s_.Dialect == PlotDialect::DMPL;
   if (zoom_) {
     zoom_->Mnemonic(kSlotLineType);
-    Copy_while([&r](int c) { return Is_number_start(c) || c == r.separator(); });
+    Copy_while([&r, dmpl](int c) { return Is_number_start(c) || c == r.separator() || (!dmpl && c == ' '); });
     return;
   }
-  if (Probe_terminator(r)) {
-    s_.LineType = 0;
+  if (dmpl) {
+    s_.LineType = Probe_terminator(r) ? 0 : static_cast<std::uint8_t>(Trunc_to_int32(Read_number(r)));
     return;
   }
-  s_.LineType = static_cast<std::uint8_t>(Trunc_to_int32(Read_number(r)));
-  if (s_.Dialect == PlotDialect::DMPL) return;
-  // The pattern length, when given, is skipped.
-  const int c = r.Get();
-  if (Is_number_start(c)) {
-    for (int k = r.Get(); k != PlotReader::kEnd && k != r.terminator(); k = r.Get()) {
-      if (Is_letter(k)) {
-        r.Unget();
-        break;
-      }
-    }
-  } else if (Is_letter(c)) {
-    r.Unget();
-  }
+  // The pattern number and the pattern length, which is dropped; blanks
+  // separate them as well as commas do.
+  std::array<float, 2> n{};
+  s_.LineType = Read_parameters(r, n) == 0 ? 0 : static_cast<std::uint8_t>(Trunc_to_int32(n[0]));
 }
 
 void Translator::Pen_width_command() {

@@ -256,3 +256,101 @@ TEST(DxfReadBack, EzdxfReadsEveryCaseInBothEncodings) {
 }
 
 }  // namespace
+
+namespace {
+
+// An existing output survives every way a translation can end early, and no
+// temporary file stays behind.
+class AtomicOutput : public ::testing::Test {
+ protected:
+  void SetUp() override { plot_test::Write_file(w.Path("PLOT.DXF"), "old drawing"); }
+  void ExpectUntouched() {
+    EXPECT_EQ(plot_test::Read_file(w.Path("PLOT.DXF")), "old drawing");
+    EXPECT_FALSE(std::filesystem::exists(w.Path("QUILRN.T$$")));
+  }
+  Workspace w;
+};
+
+TEST_F(AtomicOutput, EscAborts) {
+  w.settings.LogIgnored = true;
+  w.ui.abort_on_poll = 3;
+  const auto t = w.Run("PD100,0;PD200,0;PD300,0;PD400,0;");
+  EXPECT_EQ(t.result.end, TranslateResult::End::Aborted);
+  EXPECT_EQ(t.result.SegmentCount, 1);  // polled before PD, 100,0 and the second PD
+  EXPECT_TRUE(t.log.ends_with("\nAborted.\n"));
+  ExpectUntouched();
+}
+
+TEST_F(AtomicOutput, UnknownCommand) {
+  w.settings.LogIgnored = true;
+  const auto t = w.Run("PD100,0;ZZ;");
+  EXPECT_EQ(t.result.end, TranslateResult::End::Failed);
+  EXPECT_TRUE(t.log.ends_with("\nError termination.\n"));
+  ExpectUntouched();
+}
+
+TEST_F(AtomicOutput, DeclinedOverwrite) {
+  w.ui.overwrite_default = false;
+  const auto t = w.Run("PD100,0;");
+  EXPECT_EQ(t.result.end, TranslateResult::End::Declined);
+  EXPECT_EQ(t.ui.questions, std::vector<std::string>{w.Path("PLOT.DXF").string()});
+  ExpectUntouched();
+  // Declining the log's overwrite also keeps the output.
+  plot_test::Write_file(w.Path("PLOT.LOG"), "old log");
+  w.settings.LogIgnored = true;
+  w.ui.overwrite_answers = {true, false};
+  EXPECT_EQ(w.Run("PD100,0;").result.end, TranslateResult::End::Declined);
+  ExpectUntouched();
+  EXPECT_EQ(plot_test::Read_file(w.Path("PLOT.LOG")), "old log");
+}
+
+TEST_F(AtomicOutput, LogThatCannotBeCreated) {
+  w.settings.LogIgnored = true;
+  std::filesystem::create_directory(w.Path("PLOT.LOG"));
+  const auto t = w.Run("PD100,0;");
+  EXPECT_EQ(t.result.end, TranslateResult::End::Failed);
+  ASSERT_EQ(t.ui.errors.size(), 1u);
+  EXPECT_EQ(t.ui.errors[0].message, "Can't open ignored command log file: " + w.Path("PLOT.LOG").string());
+  ExpectUntouched();
+}
+
+TEST_F(AtomicOutput, TargetThatCannotBeReplaced) {
+  std::filesystem::remove(w.Path("PLOT.DXF"));
+  std::filesystem::create_directory(w.Path("PLOT.DXF"));
+  const auto t = w.Run("PD100,0;");
+  EXPECT_EQ(t.result.end, TranslateResult::End::Failed);
+  ASSERT_EQ(t.ui.errors.size(), 1u);
+  EXPECT_EQ(t.ui.errors[0].code, 14);
+  EXPECT_TRUE(t.ui.errors[0].message.starts_with("Can't open DXF file: ")) << t.ui.errors[0].message;
+  EXPECT_TRUE(std::filesystem::is_directory(w.Path("PLOT.DXF")));
+  EXPECT_FALSE(std::filesystem::exists(w.Path("QUILRN.T$$")));
+}
+
+TEST_F(AtomicOutput, TemporaryFileThatCannotBeCreated) {
+  Workspace other;
+  plot_test::Write_file(other.Path("PLOT.PLT"), "PD100,0;");
+  std::FILE* f = std::fopen(other.Path("PLOT.PLT").c_str(), "rb");
+  plot::TranslateJob job;
+  job.plot = f;
+  job.plot_path = other.Path("PLOT.PLT").string();
+  job.directory = (other.dir.path() / "missing").string();
+  plot::ScriptedTranslatorUi ui;
+  const auto result = plot::Translate_plot(job, other.settings, ui);
+  std::fclose(f);
+  EXPECT_EQ(result.end, TranslateResult::End::Failed);
+  ASSERT_EQ(ui.errors.size(), 1u);
+  EXPECT_EQ(ui.errors[0].message, "Can't open temp file: " + job.directory + "/QUILRN.T$$");
+}
+
+// A link planted at the temporary name is replaced, never written through.
+TEST_F(AtomicOutput, PlantedTemporaryLinkIsNotFollowed) {
+  plot_test::Write_file(w.Path("victim"), "keep");
+  std::filesystem::create_symlink(w.Path("victim"), w.Path("QUILRN.T$$"));
+  const auto t = w.Run("PD100,0;");
+  EXPECT_EQ(t.result.end, TranslateResult::End::Completed);
+  EXPECT_EQ(plot_test::Read_file(w.Path("victim")), "keep");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(w.Path("QUILRN.T$$"))));
+  EXPECT_TRUE(plot_test::Read_file(w.Path("PLOT.DXF")).ends_with("EOF\r\n"));
+}
+
+}  // namespace

@@ -35,7 +35,7 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 
 "$mksamples" "$work" || fail "cannot write the samples"
-(cd "$work" && DOSPC_SCREEN=sdl SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+(cd "$work" && DOSPC_SCREEN=sdl SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
   exec timeout 60 "$lantbx" s plan </dev/null >"$work/out" 2>"$work/err") &
 run_pid=$!
 

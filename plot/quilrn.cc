@@ -1,0 +1,111 @@
+// Entry of the plot program.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/filenames.h"
+#include "common/whelp.h"
+#include "platform/bgi/graphics.h"
+#include "platform/cxl/cxl.h"
+#include "platform/dos/console.h"
+#include "platform/dos/dosfs.h"
+#include "platform/pc/keycodes.h"
+#include "platform/pc/pc.h"
+#include "plot/errorbox.h"
+#include "plot/mainmenu.h"
+#include "plot/settings.h"
+#if QUILRN_HAS_SENDPLOT
+#include "plot/sendplot.h"
+#endif
+
+namespace plot {
+namespace {
+
+constexpr char kHelpFile[] = "QUILRN.HLP";
+constexpr int kIntroHelp = 109;
+constexpr int kMainMenuHelp = 1;
+
+void Write_break_message() {
+  dos::WriteRaw(STDOUT_FILENO, "\n\n\n\n");
+  dos::WriteRaw(STDOUT_FILENO, kQuilrnBanner);
+  dos::WriteRaw(STDOUT_FILENO, "\n\nQuillrun terminated by keyboard interrupt.\n\n");
+}
+
+// Ctrl-Break from the PC's keyboard (or a key script that ran out).
+void CtrlBreakHandler() {
+  if (dospc::Machine().InGraphics()) bgi::closegraph();
+#if QUILRN_HAS_SENDPLOT
+  Remove_plotter_handlers();
+#endif
+  cxl::cclrscrn(cxl::Attr(7, 0));
+  std::fflush(stdout);
+  Write_break_message();
+  ::_exit(0);
+}
+
+// SIGINT: signal context, so only the message and the exit.
+void Signal_break() {
+  Write_break_message();
+  ::_exit(0);
+}
+
+void Start_help() {
+  const Settings s;
+  whelpprofile(QuillrunHelpProfile([](std::string_view path) { Error_box(19, Short_Name(path, 40)); },
+                                   [](std::string_view key) { Error_box(30, key); }));
+  const int battr = cxl::Attr(s.MenuGraphicsColor(), 0);
+  const int wattr = cxl::Attr(s.NormalTextColor(), 0);
+  const int bold = cxl::Attr(s.BoldTextColor(), 0);
+  if (whelpdef(dos::OwnDirectory() + kHelpFile, dospc::kKeyF1, battr, wattr, bold, s.HighlightAttr()) != 0)
+    Error_box(20, "Help Screens");
+  whelpwin(3, 0, 24, 79, cxl::BT_SINGLE, true);
+}
+
+int Run(int argc, char** argv) {
+  dos::OwnDirectory();  // resolved before a save can rename a new file over it
+  dos::SetBreakHandler(Signal_break);
+  dospc::Machine().SetBreakHandler(CtrlBreakHandler);
+
+  cxl::videoinit();
+  cxl::msinit();
+  cxl::mssupport(cxl::MS_CURS | cxl::MS_CLICK);
+  cxl::hidecur();
+  Start_help();
+
+  cxl::cclrscrn(cxl::Attr(Settings().NormalTextColor(), 0));
+  whelpcat(kIntroHelp);
+  help_handler();
+  whelpcat(kMainMenuHelp);
+
+  quil.DefaultDir = Default_directory(dos::CurrentDirectory());
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const CommandAction action = Parse_command_line(args, quil);
+  switch (action) {
+    case CommandAction::kMenu: Main_menu(); break;
+    case CommandAction::kDisplay: Plot_control(kPlotDisplay); break;
+    case CommandAction::kTranslate: Plot_control(kPlotTranslate); break;
+    case CommandAction::kSend:
+#if QUILRN_HAS_SENDPLOT
+      Plot_file(quil.plot_file(), true, true);
+#else
+      std::fprintf(stderr, "quilrn: sending to the plotter is not part of this build; %s was not sent\n",
+                   quil.plot_file().c_str());
+#endif
+      break;
+    case CommandAction::kNothing: break;
+  }
+
+  dospc::PC& pc = dospc::Machine();
+  cxl::cclrscrn(pc.Cell(pc.CursorRow(), pc.CursorCol()).attr);
+  std::printf("%s\n", kQuilrnBanner);
+  if (action == CommandAction::kMenu) cxl::showcur();
+  std::printf("\n");
+  return 0;
+}
+
+}  // namespace
+}  // namespace plot
+
+int main(int argc, char** argv) { return plot::Run(argc, argv); }
