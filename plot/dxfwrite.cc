@@ -96,8 +96,9 @@ char* DxfWriter::Real(char* p, int code, double value) {
 
 char* DxfWriter::Coordinate(char* p, int code, std::int32_t units) {
   if (binary_ || !exact_) return Real(p, code, static_cast<double>(units) * scale_);
-  const std::int64_t v = static_cast<std::int64_t>(units) * micro_;
-  if (v >= kExactLimit || v <= -kExactLimit) return Real(p, code, static_cast<double>(units) * scale_);
+  const __int128 wide = static_cast<__int128>(units) * micro_;
+  if (wide >= kExactLimit || wide <= -kExactLimit) return Real(p, code, static_cast<double>(units) * scale_);
+  const auto v = static_cast<std::int64_t>(wide);
   p = Code(p, code);
   std::uint64_t u = v < 0 ? static_cast<std::uint64_t>(-v) : static_cast<std::uint64_t>(v);
   // "%f" keeps the sign of a negative product that rounds to zero; an exact

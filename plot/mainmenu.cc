@@ -238,7 +238,7 @@ void Show_current_settings() {
     if (!panel_window) return;
     cxl::wtitle(" Current Settings ", cxl::TCENTER, Text_attr(s.BoldTextColor()));
   }
-  for (const PanelLine& line : Current_settings_lines(quil, s)) cxl::wprints(line.row - 1, line.col, text, line.text);
+  for (const PanelLine& line : Current_settings_lines(quil, s)) cxl::wprints(line.row, line.col, text, line.text);
   const bool selected = quil.plot_selected();
   Enable(kTagSend, selected && kHaveSend);
   Enable(kTagDisplay, selected && kHaveDisplay);

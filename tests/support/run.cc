@@ -123,6 +123,7 @@ void WriteBytes(const std::filesystem::path& p, const std::vector<unsigned char>
 }
 
 std::string LantbxPath() { return LANTBX_PATH; }
+std::string QuilrnPath() { return QUILRN_PATH; }
 
 std::filesystem::path CorpusDir() {
   std::filesystem::path p = CORPUS_DIR;

@@ -44,6 +44,7 @@ void WriteBytes(const std::filesystem::path& p, const std::vector<unsigned char>
 // Paths of the built programs and of ../shared/corpus (empty when absent),
 // passed in by the build as compile definitions.
 std::string LantbxPath();
+std::string QuilrnPath();
 std::filesystem::path CorpusDir();
 
 }  // namespace testsupport
