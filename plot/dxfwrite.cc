@@ -101,8 +101,7 @@ char* DxfWriter::Coordinate(char* p, int code, std::int32_t units) {
   const auto v = static_cast<std::int64_t>(wide);
   p = Code(p, code);
   std::uint64_t u = v < 0 ? static_cast<std::uint64_t>(-v) : static_cast<std::uint64_t>(v);
-  // "%f" keeps the sign of a negative product that rounds to zero; an exact
-  // zero product is written without one, as -0.0 never arises here.
+  // Integer and six-digit fraction of the exact product; zero has no sign.
   if (v < 0) *p++ = '-';
   p = std::to_chars(p, p + 24, u / 1000000).ptr;
   *p++ = '.';

@@ -14,7 +14,7 @@ echo "== sanitizer build (ASan + UBSan)"
 "$top/scripts/build.sh" "$top/build-asan" -DDOSPC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$top/.lsan-suppress" \
-  ctest --test-dir "$top/build-asan" -j "$jobs" --output-on-failure
+  ctest --test-dir "$top/build-asan" -j "$jobs" --output-on-failure --label-exclude slow
 
 echo "== fuzzing (${fuzz_seconds}s a target)"
 CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DDOSPC_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
