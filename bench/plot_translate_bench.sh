@@ -20,6 +20,12 @@ measure() {  # label, command...
 }
 measure "ascii dxf " "$bench" --translate "$plot" "$scratch"
 measure "binary dxf" "$bench" --translate "$plot" "$scratch" b
+# The program as a user runs it: headless, scripted past the opening page.
+quilrn="$build/plot/quilrn"
+if [ -x "$quilrn" ]; then
+  rm -f "$scratch/BENCH.DXF"
+  (cd "$scratch" && DOSPC_SCREEN=headless DOSPC_KEYS='{Esc}' measure "quilrn -D " "$quilrn" -D BENCH.PLT)
+fi
 if command -v hp2xx >/dev/null 2>&1; then
   measure "hp2xx dxf " hp2xx -q -m dxf -f "$scratch/hp2xx.dxf" "$plot"
 else

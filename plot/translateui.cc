@@ -1,5 +1,6 @@
 #include "plot/translateui.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -106,9 +107,27 @@ void WindowTranslatorUi::Begin_progress(std::string_view title, int help_categor
   Print(2, 10, "Vectors written:  0");
 }
 
-void WindowTranslatorUi::Commands_scanned(std::int32_t count) { Print(1, 28, std::to_string(count)); }
+// The counters change with every command; the window shows them about ten
+// times a second and always with their final values.
+void WindowTranslatorUi::Commands_scanned(std::int32_t count) {
+  commands_ = count;
+  Draw_counters(false);
+}
 
-void WindowTranslatorUi::Vectors_written(std::int32_t count) { Print(2, 28, std::to_string(count)); }
+void WindowTranslatorUi::Vectors_written(std::int32_t count) {
+  vectors_ = count;
+  Draw_counters(false);
+}
+
+void WindowTranslatorUi::Draw_counters(bool final_values) {
+  if (commands_ < 0 && vectors_ < 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!final_values && drawn_ && now - last_draw_ < std::chrono::milliseconds(100)) return;
+  drawn_ = true;
+  last_draw_ = now;
+  if (commands_ >= 0) Print(1, 28, std::to_string(commands_));
+  if (vectors_ >= 0) Print(2, 28, std::to_string(vectors_));
+}
 
 void WindowTranslatorUi::Abort_hint() {
   if (!progress_ || !cxl::wisopen(progress_)) return;
@@ -126,6 +145,9 @@ bool WindowTranslatorUi::Abort_requested() {
 }
 
 void WindowTranslatorUi::End_progress() {
+  Draw_counters(true);
+  commands_ = vectors_ = -1;
+  drawn_ = false;
   if (help_pushed_) whelpopc();
   help_pushed_ = false;
   if (progress_ && cxl::wisopen(progress_)) {

@@ -3,6 +3,8 @@
 // error box.
 #pragma once
 
+#include <chrono>
+
 #include "platform/cxl/cxl.h"
 #include "plot/translate.h"
 
@@ -25,7 +27,12 @@ class WindowTranslatorUi : public TranslatorUi {
 
  private:
   void Print(int row, int col, std::string_view text);
+  void Draw_counters(bool final_values);
   cxl::WHandle progress_ = 0;
+  std::int32_t commands_ = -1;  // -1: not shown yet
+  std::int32_t vectors_ = -1;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point last_draw_;
   bool help_pushed_ = false;
 };
 
