@@ -63,6 +63,17 @@ void BM_RedrawTypicalSlide(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawTypicalSlide)->Unit(benchmark::kMillisecond);
 
+// A real slide when the outside sample files are at hand (RENDER_SLIDE=path).
+void BM_RedrawGivenSlide(benchmark::State& state) {
+  const char* path = std::getenv("RENDER_SLIDE");
+  if (!path) {
+    state.SkipWithError("RENDER_SLIDE not set");
+    return;
+  }
+  Draw(state, path);
+}
+BENCHMARK(BM_RedrawGivenSlide)->Unit(benchmark::kMillisecond);
+
 void BM_Draw20MBSlide(benchmark::State& state) {
   static const std::string path = MakeSlide(20 * 1024 * 1024, "render-20mb.sld");
   Draw(state, path);

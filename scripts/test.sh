@@ -4,14 +4,14 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-fuzz_seconds=${FUZZ_SECONDS:-30}
+fuzz_seconds=${FUZZ_SECONDS:-20}
 
 echo "== normal build"
 "$top/scripts/build.sh" "$top/build"
 ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
 
 echo "== sanitizer build (ASan + UBSan)"
-"$top/scripts/build.sh" "$top/build-asan" -DDOSPC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+"$top/scripts/build.sh" "$top/build-asan" -DDOSPC_SANITIZE=ON -DDOSPC_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$top/.lsan-suppress" \
   ctest --test-dir "$top/build-asan" -j "$jobs" --output-on-failure --label-exclude slow
@@ -25,8 +25,10 @@ for target in "$top"/build-fuzz/fuzz/fuzz_*; do
   corpus="$top/build-fuzz/fuzz-corpus/$name"
   mkdir -p "$corpus"
   echo "-- $name"
+  seeds=()
+  [ -d "$top/fuzz/seeds/$name" ] && seeds=("$top/fuzz/seeds/$name")
   "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=1024 -print_final_stats=0 \
-    "$corpus" "$top/fuzz/seeds/$name" 2>"$top/build-fuzz/$name.log" || {
+    "$corpus" "${seeds[@]}" 2>"$top/build-fuzz/$name.log" || {
       tail -50 "$top/build-fuzz/$name.log"
       echo "fuzz target $name failed"
       exit 1

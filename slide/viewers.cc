@@ -21,7 +21,8 @@
 namespace slide {
 namespace {
 
-constexpr int kUp = -0x48, kDown = -0x50, kPgUp = -0x49, kPgDn = -0x51, kHome = -0x47, kEnd = -0x4F, kF1 = -0x3B;
+// Up, like every key not listed, steps ahead one slide.
+constexpr int kDown = -0x50, kPgUp = -0x49, kPgDn = -0x51, kHome = -0x47, kEnd = -0x4F, kF1 = -0x3B;
 constexpr int kReturn = 13;
 
 }  // namespace
