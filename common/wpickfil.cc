@@ -46,8 +46,8 @@ std::string Upper(std::string_view s) {
 PickFileStatus wpickfile_status() { return g_status; }
 
 std::optional<std::string> wpickfile(int srow, int scol, int erow, int ecol, int btype, int battr, int wattr,
-                                     int barattr, bool title, std::string_view spec, std::function<void()> open) {
-  const std::string upper = Upper(spec);
+                                     int barattr, bool title, std::string_view filespec, std::function<void()> open) {
+  const std::string upper = Upper(filespec);
   const size_t cut = upper.find_last_of("\\/:");
   const std::string dir = cut == std::string::npos ? "" : upper.substr(0, cut + 1);
   const std::string pattern = cut == std::string::npos ? upper : upper.substr(cut + 1);
@@ -56,7 +56,7 @@ std::optional<std::string> wpickfile(int srow, int scol, int erow, int ecol, int
   // Host directory names keep their case, so the directory part is used as
   // typed (the DOS view finds it either way).
   const std::string remembered = dos::CurrentDirectory();
-  const std::string typed_dir = cut == std::string::npos ? "" : std::string(spec.substr(0, cut + 1));
+  const std::string typed_dir = cut == std::string::npos ? "" : std::string(filespec.substr(0, cut + 1));
   if (!typed_dir.empty() && !dos::ChangeDirectory(typed_dir)) {
     g_status = PickFileStatus::kBadDir;
     return std::nullopt;

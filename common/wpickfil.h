@@ -11,12 +11,12 @@
 enum class PickFileStatus {
   kChosen,
   kEscape,     // the user left with Escape
-  kBadDir,     // the directory of the specification does not exist
+  kBadDir,     // the directory of the file pattern does not exist
   kNoFiles,    // nothing to list besides "." and ".."
   kNoMemory,
 };
 
-// `spec` is a directory and a file pattern ("C:\SLIDES\*.SLD"); with
+// `filespec` is a directory and a file pattern ("C:\SLIDES\*.SLD"); with
 // `title` the window is titled with the directory shown and the pattern.
 // Returns the chosen file's full path (directory as the host reports it,
 // the separator, the upper-case name), or nullopt; wpickfile_status() says
@@ -24,7 +24,7 @@ enum class PickFileStatus {
 // entries: directories (marked with a trailing separator) and matching
 // files, sorted together.
 std::optional<std::string> wpickfile(int srow, int scol, int erow, int ecol, int btype, int battr, int wattr,
-                                     int barattr, bool title, std::string_view spec,
+                                     int barattr, bool title, std::string_view filespec,
                                      std::function<void()> open = {});
 PickFileStatus wpickfile_status();
 

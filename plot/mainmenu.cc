@@ -96,10 +96,10 @@ void Change_default_directory() {
 void Select_plot_file() {
   const Settings s;
   const int bold = Text_attr(s.BoldTextColor());
-  const std::string spec = quil.DefaultDir + "*" + s.PlotExtension();
+  const std::string filespec = quil.DefaultDir + "*" + s.PlotExtension();
   const std::optional<std::string> chosen =
       wpickfile(5, 10, 23, 70, cxl::BT_SINGLE, Text_attr(s.MenuGraphicsColor()), Text_attr(s.NormalTextColor()),
-                s.HighlightAttr(), true, spec, [bold] { cxl::wmessage(" ESC Aborts ", cxl::BRD_BOTTOM, 2, bold); });
+                s.HighlightAttr(), true, filespec, [bold] { cxl::wmessage(" ESC Aborts ", cxl::BRD_BOTTOM, 2, bold); });
   if (chosen) {
     quil.SelectedPlot = PathAndName(*chosen);
     quil.DefaultDir = DriveAndPath(*chosen);

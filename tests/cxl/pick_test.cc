@@ -129,7 +129,7 @@ class PickFileTest : public ::testing::Test {
     fs::current_path(start_);
     fs::remove_all(root_);
   }
-  std::string Spec(const char* pattern) { return (root_ / pattern).string(); }
+  std::string Pattern(const char* pattern) { return (root_ / pattern).string(); }
   fs::path root_, start_;
 };
 
@@ -137,7 +137,7 @@ TEST_F(PickFileTest, ListsDirectoriesAndFilesTogetherAndWalksIn) {
   // Sorted: "../", "./", "A.SLD", "B.SLD", "PLANS/", "SUB/". End, then
   // Enter on SUB/; in SUB: "../", "./", "DEEPER/", "INNER.SLD".
   ScopedMachine m("{snap:top}{End}{Enter}{End}{Enter}", root_.string());
-  const auto path = wpickfile(4, 8, 16, 72, cxl::BT_SINGLE, 0x1F, 0x1E, 0x70, true, Spec("*.sld"));
+  const auto path = wpickfile(4, 8, 16, 72, cxl::BT_SINGLE, 0x1F, 0x1E, 0x70, true, Pattern("*.sld"));
   ASSERT_TRUE(path);
   EXPECT_EQ(*path, (root_ / "sub").string() + "/INNER.SLD");
   EXPECT_EQ(wpickfile_status(), PickFileStatus::kChosen);
@@ -154,13 +154,13 @@ TEST_F(PickFileTest, ListsDirectoriesAndFilesTogetherAndWalksIn) {
 TEST_F(PickFileTest, EscapeBadDirectoryAndNothingToList) {
   {
     ScopedMachine m("{Esc}");
-    EXPECT_FALSE(wpickfile(4, 8, 16, 72, cxl::BT_SINGLE, 0x1F, 0x1E, 0x70, false, Spec("*.SLD")));
+    EXPECT_FALSE(wpickfile(4, 8, 16, 72, cxl::BT_SINGLE, 0x1F, 0x1E, 0x70, false, Pattern("*.SLD")));
     EXPECT_EQ(wpickfile_status(), PickFileStatus::kEscape);
   }
   ScopedMachine m;
-  EXPECT_FALSE(wpickfile(4, 8, 16, 72, cxl::BT_SINGLE, 0x1F, 0x1E, 0x70, false, Spec("nowhere/*.SLD")));
+  EXPECT_FALSE(wpickfile(4, 8, 16, 72, cxl::BT_SINGLE, 0x1F, 0x1E, 0x70, false, Pattern("nowhere/*.SLD")));
   EXPECT_EQ(wpickfile_status(), PickFileStatus::kBadDir);
-  EXPECT_FALSE(wpickfile(4, 8, 16, 72, cxl::BT_SINGLE, 0x1F, 0x1E, 0x70, false, Spec("sub/deeper/*.PLT")));
+  EXPECT_FALSE(wpickfile(4, 8, 16, 72, cxl::BT_SINGLE, 0x1F, 0x1E, 0x70, false, Pattern("sub/deeper/*.PLT")));
   EXPECT_EQ(wpickfile_status(), PickFileStatus::kNoFiles);
   EXPECT_EQ(fs::current_path(), start_);
 }
@@ -175,7 +175,7 @@ TEST_F(PickFileTest, AtMostFiveHundredEntries) {
   // "../" and "./" come first, then the files in order: End reaches the
   // 500th entry, F497.
   ScopedMachine m("{End}{Enter}");
-  const auto path = wpickfile(4, 8, 16, 72, cxl::BT_SINGLE, 0x1F, 0x1E, 0x70, false, Spec("many/*.SLD"));
+  const auto path = wpickfile(4, 8, 16, 72, cxl::BT_SINGLE, 0x1F, 0x1E, 0x70, false, Pattern("many/*.SLD"));
   ASSERT_TRUE(path);
   EXPECT_EQ(*path, (root_ / "many").string() + "/F497.SLD");
 }
