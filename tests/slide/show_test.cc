@@ -91,6 +91,28 @@ TEST_F(ShowTest, ByteOrderAndFormatLevelDoNotChangeThePicture) {
   EXPECT_EQ(a.rgb, Snap({"s", "old"}, "old").rgb);
 }
 
+TEST_F(ShowTest, DisplayTypesChooseTheModeAndSuperVgaUsesAutoCadColours) {
+  SlideBuilder s;
+  s.Colour(5).SolidFill({{0, 0}, {639, 0}, {639, 479}, {0, 479}}).End();
+  Write("BLUE.SLD", s);
+  struct {
+    const char* option;
+    int width;
+    int rgb[3];  // the fill: AutoCAD blue (colour 5)
+  } cases[] = {
+      {"s", 640, {0x55, 0x55, 0xFF}},   // 16 colours: light blue (PC colour 9)
+      {"sL", 640, {0xAA, 0x00, 0xAA}},  // 8514: colour 5 itself, the default DAC's magenta
+      {"sS", 800, {0x00, 0x00, 0xFF}},  // Super VGA: acad_rgb 5 = (0, 0, 63)
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    Image img = Snap({c.option, "blue"}, std::string("mode") + c.option);
+    ASSERT_EQ(img.width, c.width);
+    const std::uint8_t* p = &img.rgb[3 * (static_cast<size_t>(img.height / 2) * img.width + img.width / 2)];
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{c.rgb[0], c.rgb[1], c.rgb[2]}));
+  }
+}
+
 TEST_F(ShowTest, ViewingALibraryEntryDrawsTheSameAsItsSlideFile) {
   SlideBuilder a, b;
   Drawing(a);
