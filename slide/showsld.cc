@@ -1,5 +1,9 @@
 #include "slide/showsld.h"
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include "common/filenames.h"
 #include "common/keys.h"
 #include "platform/bgi/graphics.h"
@@ -23,6 +27,30 @@ bool KeepDrawing(dospc::PC& pc) {
   if (key == kF1) Graphics_Help(2);
   return true;
 }
+
+// The view's mapping, remembered per slide coordinate: a slide repeats its
+// coordinates many times, and each mapping costs two divisions. Coordinates
+// from 0 to the extent are kept; others (rare) are mapped each time.
+class CachedView {
+ public:
+  CachedView(int maxx, int maxy) : view_(maxx, maxy) {
+    xs_.assign(static_cast<size_t>(std::max<int>(High_x_dot, 0)) + 1, kUnset);
+    ys_.assign(static_cast<size_t>(std::max<int>(High_y_dot, 0)) + 1, kUnset);
+  }
+  ScreenPoint Map(int x, int y) { return {Look(xs_, x, &ViewMapping::MapX), Look(ys_, y, &ViewMapping::MapY)}; }
+
+ private:
+  // ViewMapping never gives it: its results are clamped to +-2^30.
+  static constexpr int kUnset = std::numeric_limits<int>::min();
+  int Look(std::vector<int>& table, int v, int (ViewMapping::*map)(int) const) {
+    if (static_cast<unsigned>(v) >= table.size()) return (view_.*map)(v);
+    int& m = table[static_cast<unsigned>(v)];
+    if (m == kUnset) m = (view_.*map)(v);
+    return m;
+  }
+  ViewMapping view_;
+  std::vector<int> xs_, ys_;
+};
 
 void Title(const char* zoom, const std::string& name, int bare_name) {
   using namespace bgi;
@@ -54,7 +82,7 @@ void Show_slide(std::FILE* stream, const char* zoom, const std::string& name, in
     Error_and_out(kErrInvalidZoom);
   }
   const int maxcolor = getmaxcolor();
-  const ViewMapping view(maxx, maxy);
+  CachedView view(maxx, maxy);
   dospc::PC& pc = dospc::Machine();
   int points[2 * (kMaxFillVertices + 1)];
   for (bool drawing = true; drawing && KeepDrawing(pc);) {

@@ -37,6 +37,9 @@ class ViewMapping {
  public:
   ViewMapping(int maxx, int maxy);
   ScreenPoint Map(int x, int y) const;
+  // Each screen coordinate depends on one slide coordinate only.
+  int MapX(int x) const;
+  int MapY(int y) const;
 
  private:
   double hx_, hy_, kx_, mult_, xoff_, yoff_;

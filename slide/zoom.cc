@@ -88,11 +88,11 @@ int Truncate(double v) {
 // for the zoom codes: x * mult * maxx is then an exact integer, and a
 // quotient by an extent below 32768 that is not whole stays at least
 // 1/32768 away from the next integer.
-ScreenPoint ViewMapping::Map(int x, int y) const {
-  double sx = x * kx_ / hx_ - xoff_;
-  double sy = (maxy_ - y * static_cast<double>(maxy_) / hy_) * mult_ - yoff_;
-  return {Truncate(sx), Truncate(sy)};
-}
+int ViewMapping::MapX(int x) const { return Truncate(x * kx_ / hx_ - xoff_); }
+
+int ViewMapping::MapY(int y) const { return Truncate((maxy_ - y * static_cast<double>(maxy_) / hy_) * mult_ - yoff_); }
+
+ScreenPoint ViewMapping::Map(int x, int y) const { return {MapX(x), MapY(y)}; }
 
 ScreenPoint MapToScreen(int x, int y, int maxx, int maxy) { return ViewMapping(maxx, maxy).Map(x, y); }
 

@@ -20,6 +20,8 @@ using i128 = __int128;
 template <bool kXor, bool kPattern>
 void RunExact(uint8_t* pixels, ptrdiff_t off, long long count, ptrdiff_t step_major, ptrdiff_t step_minor,
               long long e, long long inc, long long mod, uint8_t color, uint16_t pattern, unsigned phase) {
+  const long long inc_less_mod = inc - mod;
+  const ptrdiff_t step_both = step_major + step_minor;
   for (; count > 0; --count) {
     if (!kPattern || (pattern & (0x8000u >> (phase & 15)))) {
       if (kXor) {
@@ -29,11 +31,12 @@ void RunExact(uint8_t* pixels, ptrdiff_t off, long long count, ptrdiff_t step_ma
       }
     }
     if (kPattern) ++phase;
-    off += step_major;
-    e += inc;
-    const long long carry = -static_cast<long long>(e >= mod);
-    off += carry & step_minor;
-    e -= carry & mod;
+    // t >= 0 exactly when e + inc >= mod; a mask (not a branch, which
+    // mispredicts) of its sign picks e + inc or e + inc - mod.
+    const long long t = e + inc_less_mod;
+    const long long keep = t >> 63;  // all ones: no carry
+    e = t + (keep & mod);
+    off += step_both - (keep & step_minor);
   }
 }
 
@@ -90,22 +93,24 @@ long long FloorDiv(T num, T den) {  // den > 0
 }
 
 // A clipped line, ready for its pixel loop: the first visible pixel, how
-// many follow, and the error term there.
+// many follow, and the error term there. No initialisers: zeroing it for
+// every line costs more than a short line's pixels; Clip sets every field
+// (acc and slope only when fixed).
 struct Walk {
-  long long x = 0;
-  long long y = 0;
-  long long count = 0;  // visible pixels
-  long long e = 0;      // error term in [0, mod)
-  long long inc = 0;    // added per step
-  long long mod = 1;
-  int step_x_major = 0;  // per-step moves along the major and minor axis
-  int step_y_major = 0;
-  int step_x_minor = 0;
-  int step_y_minor = 0;
-  unsigned phase = 0;   // pattern bit of the first visible pixel
-  bool fixed = false;   // acc and slope give the same pixels as e
-  uint64_t acc = 0;     // 32.32 minor offset from the first pixel
-  uint64_t slope = 0;
+  long long x;
+  long long y;
+  long long count;  // visible pixels
+  long long e;      // error term in [0, mod)
+  long long inc;    // added per step
+  long long mod;
+  int step_x_major;  // per-step moves along the major and minor axis
+  int step_y_major;
+  int step_x_minor;
+  int step_y_minor;
+  unsigned phase;   // pattern bit of the first visible pixel
+  bool fixed;       // acc and slope give the same pixels as e
+  uint64_t acc;     // 32.32 minor offset from the first pixel
+  uint64_t slope;
 };
 
 // Step i (0..d_major) is at major0 + s_major*i, minor0 + s_minor*q(i) with
@@ -198,13 +203,82 @@ bool ClipIn(const ClipRect& c, long long x0, long long y0, long long x1, long lo
   return true;
 }
 
-bool Clip(const ClipRect& c, long long x0, long long y0, long long x1, long long y1, int offset, Walk& w) {
-  if (c.left > c.right || c.top > c.bottom) return false;
+// ceil(2^55 / d) for d below 2^11: with N < 2^44, (N * r) >> 55 is
+// floor(N / d) (the excess N*(r - 2^55/d)/2^55 stays below 2^-11 <= 1/d, so
+// it never reaches the next integer). Saves a division per short line.
+constexpr int kRecipBits = 11;
+struct Reciprocals {
+  uint64_t r[1 << kRecipBits];
+  constexpr Reciprocals() : r{} {
+    for (uint64_t d = 1; d < (1u << kRecipBits); ++d) r[d] = ((1ull << 55) + d - 1) / d;
+  }
+};
+constexpr Reciprocals kRecip;
+
+// The fixed-point walk of a whole line (from its first step); `w.count`
+// must be set. Exact for count below 2^11 (see ClipIn), and, with the slope
+// costing no division, worth it for short lines too.
+inline void SetFixed(long long d_major, long long d_minor, Walk& w) {
+  w.fixed = d_major >= 3 && w.count < (1LL << kRecipBits);
+  if (w.fixed) {
+    w.acc = 1ull << 31;  // e / mod is one half
+    // ceil(d_minor * 2^32 / d_major) = floor((d_minor * 2^32 + d_major - 1) / d_major); below 2^44.
+    const uint64_t num = (static_cast<uint64_t>(d_minor) << 32) + static_cast<uint64_t>(d_major) - 1;
+    w.slope = static_cast<uint64_t>((static_cast<unsigned __int128>(num) * kRecip.r[d_major]) >> 55);
+  }
+}
+
+// A line with both ends inside the rectangle is visible whole: the walk of
+// ClipIn with i_lo = 0 and i_hi = d_major, without the interval arithmetic.
+[[gnu::always_inline]] inline bool WalkInside(const ClipRect& c, long long x0, long long y0, long long x1,
+                                              long long y1, Walk& w) {
+  // Unsigned compares, combined without branches: whether a line is inside
+  // is hard to predict.
+  const auto in = [](long long v, long long lo, long long hi) {
+    return static_cast<unsigned long long>(v) - static_cast<unsigned long long>(lo) <=
+           static_cast<unsigned long long>(hi - lo);
+  };
+  if (!(in(x0, c.left, c.right) & in(x1, c.left, c.right) & in(y0, c.top, c.bottom) & in(y1, c.top, c.bottom))) {
+    return false;
+  }
+  const long long dx = x1 - x0;
+  const long long dy = y1 - y0;
+  const long long adx = dx < 0 ? -dx : dx;
+  const long long ady = dy < 0 ? -dy : dy;
+  const bool x_major = adx >= ady;
+  const long long d_major = x_major ? adx : ady;
+  const long long d_minor = x_major ? ady : adx;
+  const int sx = dx < 0 ? -1 : 1;
+  const int sy = dy < 0 ? -1 : 1;
+  w.x = x0;
+  w.y = y0;
+  w.count = d_major + 1;
+  w.mod = 2 * std::max<long long>(d_major, 1);
+  w.e = d_major;
+  w.inc = 2 * d_minor;
+  w.step_x_major = x_major ? sx : 0;
+  w.step_y_major = x_major ? 0 : sy;
+  w.step_x_minor = x_major ? 0 : sx;
+  w.step_y_minor = x_major ? sy : 0;
+  w.phase = 0;
+  SetFixed(d_major, d_minor, w);
+  return true;
+}
+
+bool ClipSlow(const ClipRect& c, long long x0, long long y0, long long x1, long long y1, int offset, Walk& w) {
   constexpr long long kSmall = 1LL << 28;
   if (std::llabs(x0) < kSmall && std::llabs(y0) < kSmall && std::llabs(x1) < kSmall && std::llabs(y1) < kSmall) {
     return ClipIn<long long>(c, x0, y0, x1, y1, offset, w);
   }
   return ClipIn<i128>(c, x0, y0, x1, y1, offset, w);
+}
+
+// Most lines lie inside: their walk is built in the caller, the rest clipped.
+[[gnu::always_inline]] inline bool Clip(const ClipRect& c, long long x0, long long y0, long long x1, long long y1,
+                                        int offset, Walk& w) {
+  if (c.left > c.right || c.top > c.bottom) return false;
+  if (offset == 0 && WalkInside(c, x0, y0, x1, y1, w)) return true;
+  return ClipSlow(c, x0, y0, x1, y1, offset, w);
 }
 
 // Calls plot(x, y) for each visible pixel of a clipped line.
@@ -226,8 +300,8 @@ void ForEachPixel(const Walk& w, Plot&& plot) {
   }
 }
 
-void LineImpl(const Surface& s, const ClipRect& c, long long x0, long long y0, long long x1, long long y1,
-              const Pen& pen, int offset) {
+[[gnu::always_inline]] inline void LineImpl(const Surface& s, const ClipRect& c, long long x0, long long y0,
+                                            long long x1, long long y1, const Pen& pen, int offset) {
   Walk w;
   if (!Clip(c, x0, y0, x1, y1, offset, w)) return;
   const ptrdiff_t off = static_cast<ptrdiff_t>(w.y) * s.width + static_cast<ptrdiff_t>(w.x);
