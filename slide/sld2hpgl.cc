@@ -81,6 +81,13 @@ int PenFor(int colour) {
   return colour;
 }
 
+// The square of Distance(), exact.
+std::int64_t SquaredDistance(SlidePoint a, SlidePoint b) {
+  const std::int64_t dx = std::int64_t{a.x} - b.x;
+  const std::int64_t dy = std::int64_t{a.y} - b.y;
+  return dx * dx + dy * dy;
+}
+
 }  // namespace
 
 void Count_commands(int n) {
@@ -111,24 +118,31 @@ void Plot_draw(SlidePoint q) {
     return;
   }
   SlidePoint p = pending_start;
-  // Start from the end nearer the pen; a tie keeps the direction.
-  if (Distance(pen_position, q) < Distance(pen_position, p)) std::swap(p, q);
-  if (Distance(pen_position, p) != 0) {
+  // Start from the end nearer the pen; a tie keeps the direction. Squared
+  // distances order as the distances do: they are exact integers below 2^53
+  // and their square roots never round two of them together.
+  if (SquaredDistance(pen_position, q) < SquaredDistance(pen_position, p)) std::swap(p, q);
+  using namespace outbuf;
+  // "PU;PAx,y;PD;PAx,y;": 50 characters at most, plus the whole-word store
+  // past the last coordinate.
+  char* out = PLTFILE->Begin(64);
+  int commands = 1;
+  if (SquaredDistance(pen_position, p) != 0) {
     if (pen_down) {
-      PutCommand("PU;");
-      Count_commands(1);
+      out = Lit(out, "PU;");
+      ++commands;
       pen_down = false;
     }
-    PutAbsolute("", p);
-    Count_commands(1);
+    out = Absolute(out, p);
+    ++commands;
   }
   if (!pen_down) {
-    PutCommand("PD;");
-    Count_commands(1);
+    out = Lit(out, "PD;");
+    ++commands;
     pen_down = true;
   }
-  PutAbsolute("", q);
-  Count_commands(1);
+  PLTFILE->End(Absolute(out, q));
+  Count_commands(commands);
   pending_start = pen_position = q;
 }
 
@@ -190,7 +204,71 @@ void Fill(const Passes& s, const SlideRecord& r) {
   Plot_draw(r.vertices[0]);
 }
 
+// Room for "PU;PAx,y;PD;PAx,y;": 50 characters at most (a y without a
+// table entry takes 11), plus the whole-word store past the last one.
+constexpr size_t kLineRoom = 64;
+
+// The line as Plot_move and Plot_draw write it without End Point, composed
+// under one bounds check.
+char* Line(char* p, const CoordinateText& c, SlidePoint from, SlidePoint to) {
+  using namespace outbuf;
+  p = Lit(p, "PU;PA");
+  p = c.X(p, from.x);
+  p = Lit(p, ",");
+  p = c.Y(p, from.y);
+  p = Lit(p, ";PD;PA");
+  p = c.X(p, to.x);
+  p = Lit(p, ",");
+  p = c.Y(p, to.y);
+  return Lit(p, ";");
+}
+
+// Lines drawn since the counter was last told. It is told every kCountBatch
+// lines, often enough for its console figure, rather than per record.
+constexpr int kCountBatch = 1024;
+
+// The pass without End Point: vectors go straight to the buffer and are
+// counted in bulk; everything else takes the general functions.
+void PlotPassDirect(SlideReader& reader, Passes& s) {
+  OutBuf& out = *PLTFILE;
+  const CoordinateText& c = *coordinates;
+  int lines = 0;
+  for (;;) {
+    const SlideRecord& r = reader.Next();
+    switch (r.kind) {
+      case RecordKind::Vector:
+      case RecordKind::OffsetVector:
+      case RecordKind::CommonEndpoint:
+        if (s.drawing) {
+          out.End(Line(out.Begin(kLineRoom), c, r.from, r.to));
+          if (++lines == kCountBatch) {
+            Count_commands(4 * kCountBatch);
+            lines = 0;
+          }
+        }
+        break;
+      case RecordKind::SolidFill:
+        Fill(s, r);
+        break;
+      case RecordKind::Colour:
+        Colour(s, r.colour);
+        break;
+      case RecordKind::End:
+        Count_commands(4 * lines);
+        return;
+    }
+    if (out.failed()) {
+      Count_commands(4 * lines);
+      return;
+    }
+  }
+}
+
 void PlotPass(SlideReader& reader, Passes& s) {
+  if (!prog.EndOpt) {
+    PlotPassDirect(reader, s);
+    return;
+  }
   for (;;) {
     const SlideRecord& r = reader.Next();
     switch (r.kind) {
