@@ -227,11 +227,13 @@ char* Line(char* p, const CoordinateText& c, SlidePoint from, SlidePoint to) {
 // lines, often enough for its console figure, rather than per record.
 constexpr int kCountBatch = 1024;
 
-// The pass without End Point: vectors go straight to the buffer and are
-// counted in bulk; everything else takes the general functions.
-void PlotPassDirect(SlideReader& reader, Passes& s) {
+// One pass over the records. Without End Point a vector goes straight to
+// the buffer and lines are counted in bulk; with it, a vector takes
+// Plot_move and Plot_draw, which decide where the pen goes.
+void PlotPass(SlideReader& reader, Passes& s) {
   OutBuf& out = *PLTFILE;
   const CoordinateText& c = *coordinates;
+  const bool direct = !prog.EndOpt;
   int lines = 0;
   for (;;) {
     const SlideRecord& r = reader.Next();
@@ -239,12 +241,16 @@ void PlotPassDirect(SlideReader& reader, Passes& s) {
       case RecordKind::Vector:
       case RecordKind::OffsetVector:
       case RecordKind::CommonEndpoint:
-        if (s.drawing) {
-          out.End(Line(out.Begin(kLineRoom), c, r.from, r.to));
-          if (++lines == kCountBatch) {
-            Count_commands(4 * kCountBatch);
-            lines = 0;
-          }
+        if (!s.drawing) break;
+        if (!direct) {
+          Plot_move(r.from);
+          Plot_draw(r.to);
+          break;
+        }
+        out.End(Line(out.Begin(kLineRoom), c, r.from, r.to));
+        if (++lines == kCountBatch) {
+          Count_commands(4 * kCountBatch);
+          lines = 0;
         }
         break;
       case RecordKind::SolidFill:
@@ -261,35 +267,6 @@ void PlotPassDirect(SlideReader& reader, Passes& s) {
       Count_commands(4 * lines);
       return;
     }
-  }
-}
-
-void PlotPass(SlideReader& reader, Passes& s) {
-  if (!prog.EndOpt) {
-    PlotPassDirect(reader, s);
-    return;
-  }
-  for (;;) {
-    const SlideRecord& r = reader.Next();
-    switch (r.kind) {
-      case RecordKind::Vector:
-      case RecordKind::OffsetVector:
-      case RecordKind::CommonEndpoint:
-        if (s.drawing) {
-          Plot_move(r.from);
-          Plot_draw(r.to);
-        }
-        break;
-      case RecordKind::SolidFill:
-        Fill(s, r);
-        break;
-      case RecordKind::Colour:
-        Colour(s, r.colour);
-        break;
-      case RecordKind::End:
-        return;
-    }
-    if (PLTFILE->failed()) return;
   }
 }
 
