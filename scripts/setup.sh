@@ -7,7 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev console-data
-  python3 python3-ezdxf hp2xx xvfb xdotool time
+  python3 python3-ezdxf python3-serial hp2xx xvfb xdotool time
+  libtelnet-dev ghostscript imagemagick man-db groff-base socat
 )
 missing=()
 for p in "${packages[@]}"; do
