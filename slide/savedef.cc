@@ -6,11 +6,14 @@
 #include "common/exemod.h"
 #include "platform/cxl/cxl.h"
 #include "platform/dos/dosfs.h"
+#include "platform/printkit/shipped.h"
 #include "slide/error.h"
 #include "slide/program.h"
 
 namespace slide {
 namespace {
+
+static_assert(printkit::kDeviceSize == kDefPrinterRecordSize);
 
 constexpr void Put16(DefDataBytes& b, int at, int v) {
   b[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(v & 0xFF);
@@ -29,9 +32,8 @@ consteval DefDataBytes Shipped_block() {
   Put16(b, kDefHighlightAttr, 48);
   Put16(b, kDefErrorTextColor, 4);
   Put16(b, kDefUnselectableColor, 1);
-  const char printer[] = "Epson FX-85";
-  for (std::size_t i = 0; i + 1 < sizeof printer; ++i)
-    b[kDefPrinterRecord + i] = static_cast<std::uint8_t>(printer[i]);
+  // The whole "Epson FX-85" record of LANTBX.PDL.
+  for (std::size_t i = 0; i < printkit::kDeviceSize; ++i) b[kDefPrinterRecord + i] = printkit::kShippedLantbx[i];
   return b;
 }
 
