@@ -65,8 +65,11 @@ expect_picture() {
 }
 
 run() {
-  local renderer=$1 window=
-  (cd "$work" && DOSPC_SCREEN=sdl SDL_RENDER_DRIVER="$renderer" exec timeout 60 "$lantbx" s plan \
+  local renderer=$1 window= asan=${ASAN_OPTIONS:-}
+  # Mesa's GL driver is unloaded at exit, so a leak checker cannot tell its
+  # allocations from ours; the software renderer's run keeps the check.
+  [ -z "$renderer" ] && asan="$asan:detect_leaks=0"
+  (cd "$work" && ASAN_OPTIONS=$asan DOSPC_SCREEN=sdl SDL_RENDER_DRIVER="$renderer" exec timeout 60 "$lantbx" s plan \
     </dev/null >"$work/out" 2>"$work/err") &
   run_pid=$!
   for _ in $(seq 150); do
