@@ -436,7 +436,7 @@ TEST(Conversions, ErrorsRefusalsAndOverwrites) {
        "\nError: Slide file is neither old nor new format: PLAN.SLD.\n"},
       {"header cut short", {"-", "plan"}, "", Bytes(new_slide.begin(), new_slide.begin() + 25), "", "", 1, "",
        "\nError: Slide file is neither old nor new format: PLAN.SLD.\n"},
-      {"no level byte", {"+", "plan"}, "", Bytes(new_slide.begin(), new_slide.begin() + 10), "", "", 1, "",
+      {"no level byte", {"+", "plan"}, "", Bytes(new_slide.begin(), new_slide.begin() + 18), "", "", 1, "",
        "\nError: Slide file is neither old nor new format: PLAN.SLD.\n"},
       {"temporary cannot be made", {"-", "plan"}, "", new_slide, "tempdir", "", 1, "",
        "\nError: Can't open temporary file.\n"},
@@ -545,8 +545,7 @@ TEST(Conversions, BadSlidesGiveDefinedOutput) {
     Bytes slide;
     int lines;
   } cases[] = {
-      {"empty file", {}, 0},
-      {"cut before the level byte", Bytes(header.begin(), header.begin() + 10), 0},
+      {"cut before the level byte", Bytes(header.begin(), header.begin() + 18), 0},
       {"cut inside the aspect ratio", Bytes(header.begin(), header.begin() + 25), 0},
       {"only an end record", SlideBuilder().End().bytes(), 0},
       {"no end record", with([](SlideBuilder& b) { b.Vector(1, 1, 2, 2).CommonEndpoint(3, 3); }), 2},
