@@ -11,6 +11,7 @@
 #include "slide/mainmenu.h"
 #include "slide/operations.h"
 #include "slide/program.h"
+#include "slide/usage.h"
 
 namespace slide {
 
@@ -22,6 +23,8 @@ std::string Upper(std::string s) {
 }
 
 int Run(int argc, char** argv) {
+  // Before anything else: no handler, no banner, no file touched.
+  if (argc > 1 && HelpOrVersion(argv[1])) return 0;
   dos::OwnDirectory();  // resolve the program's own path before anything can replace it
   std::atexit(PrintDone);
   dos::SetBreakHandler(CtrlBreakHandler);

@@ -49,7 +49,8 @@ struct Lantbx {
 
   // Paths built by the operations and quoted by the error lines.
   std::string slidelib, slidefile, dxffile, pltfile, shwfile;
-  // Path named by error 24 (a write that failed).
+  // Path named by errors 24 to 26 (a write that failed, a file that is not
+  // a slide or not a library).
   std::string failed_file;
 
   // The catalog entry last read or about to be written.
