@@ -1,6 +1,7 @@
 // Entry of the plot program.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -28,6 +29,15 @@ constexpr char kHelpFile[] = "QUILRN.HLP";
 constexpr int kIntroHelp = 109;
 constexpr int kMainMenuHelp = 1;
 
+// Started with a plot file: failures and interrupts show in the exit status.
+volatile std::sig_atomic_t command_line_run = 0;
+// 128 + SIGINT, as a shell reports a run ended by Ctrl-C.
+constexpr int kInterruptedStatus = 130;
+
+[[noreturn]] void End_after_break() {
+  ::_exit(command_line_run ? kInterruptedStatus : 0);
+}
+
 void Write_break_message() {
   dos::WriteRaw(STDOUT_FILENO, "\n\n\n\n");
   dos::WriteRaw(STDOUT_FILENO, kQuilrnBanner);
@@ -40,16 +50,20 @@ void CtrlBreakHandler() {
 #if QUILRN_HAS_SENDPLOT
   Remove_plotter_handlers();
 #endif
+  // An output under way is built under a temporary name (QUILRN.T$$):
+  // removing it leaves the target as it was.
+  dos::RemoveTemporaries();
   cxl::cclrscrn(cxl::Attr(7, 0));
   std::fflush(stdout);
   Write_break_message();
-  ::_exit(0);
+  End_after_break();
 }
 
-// SIGINT: signal context, so only the message and the exit.
+// SIGINT: signal context, so only the clean-up, the message and the exit.
 void Signal_break() {
+  dos::RemoveTemporaries();
   Write_break_message();
-  ::_exit(0);
+  End_after_break();
 }
 
 void Start_help() {
@@ -88,6 +102,7 @@ bool Help_or_version(std::string_view arg) {
 
 int Run(int argc, char** argv) {
   if (argc > 1 && Help_or_version(argv[1])) return 0;
+  if (argc > 1) command_line_run = 1;
   dos::OwnDirectory();  // resolved before a save can rename a new file over it
   dos::SetBreakHandler(Signal_break);
   dospc::Machine().SetBreakHandler(CtrlBreakHandler);

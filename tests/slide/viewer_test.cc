@@ -125,7 +125,7 @@ TEST_F(ViewerTest, SlideShowRepeatsItsLinesUntilBreakOrError) {
   // Words after the sixth are not read.
   std::ofstream(dir_ / "SHOW.SHW") << "s a 0\nV LIB B 0 - x ignored words\n";
   RunResult r = Lantbx({"p", "show"}, "{snap:s1}x{snap:s2}x{snap:s3}x");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 130);
   EXPECT_NE(r.out.find("Lanternbox terminated on keyboard interrupt."), std::string::npos);
   EXPECT_TRUE(Png("s1").Lit(100, 400));
   EXPECT_TRUE(Png("s2").Lit(500, 400));
