@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,7 +69,16 @@ class PlotScreen : public ::testing::Test {
     view.maxx = bgi::getmaxx();
     view.maxy = bgi::getmaxy();
   }
-  void SetUp() override { Start(); }
+  void SetUp() override {
+    machine_.emplace();
+    Start();
+  }
+  // A fresh machine whose keys come from `script`.
+  void Restart(const std::string& script) {
+    machine_.reset();
+    machine_.emplace(script);
+    Start();
+  }
   void Dialect(char code) { settings.Emulation.interface_code[0] = code; }
   ScreenResult Draw(const std::string& plot) {
     std::FILE* f = fmemopen(const_cast<char*>(plot.data()), plot.size(), "rb");
@@ -79,6 +89,10 @@ class PlotScreen : public ::testing::Test {
   }
   std::uint8_t Pixel(int x, int y) const {
     const dospc::PC& pc = dospc::Machine();
+    if (x < 0 || y < 0 || x >= pc.Width() || y >= pc.Height()) {
+      ADD_FAILURE() << "(" << x << ", " << y << ") is off the screen";
+      return 0;
+    }
     return pc.Framebuffer()[static_cast<std::size_t>(y) * pc.Width() + x];
   }
   // The screen point of a plotter point in the current view.
@@ -95,7 +109,7 @@ class PlotScreen : public ::testing::Test {
     return n;
   }
 
-  platform_test::ScopedMachine machine_;
+  std::optional<platform_test::ScopedMachine> machine_;
   testsupport::TempDir dir_;
   DisplayView view;
   ScreenSettings settings;
@@ -207,6 +221,19 @@ TEST_F(PlotScreen, RotationPutsTheHighYAtTheLeftEdge) {
   EXPECT_EQ(p.y, view.maxy);
   ASSERT_TRUE(m.Map({settings.Emulation.high.x, 0}, p));
   EXPECT_EQ(p, (PlotPoint{view.maxx, 0}));
+}
+
+// A point within the mapping's range whose pan takes it beyond 32 bits
+// saturates instead of wrapping round onto the screen.
+TEST_F(PlotScreen, PanBeyond32BitsSaturates) {
+  view.zoom = 30000.0;  // x: 1788 pixels a unit
+  view.panX = -2000000000;
+  const ScreenMapping m(view, settings.Emulation, 1.0);
+  PlotPoint p;
+  ASSERT_TRUE(m.Map({1000000, 0}, p));
+  EXPECT_EQ(p.x, INT32_MAX);
+  EXPECT_EQ(Draw("PU1000000,100;PD1000001,8000;").code, kScreenDone);
+  EXPECT_EQ(Lit(), 0);
 }
 
 // Under rotation the plot's x axis runs up the screen: a circle's radius
@@ -332,21 +359,18 @@ TEST_F(PlotScreen, HugeCoordinatesAndDeepZoom) {
 TEST_F(PlotScreen, EscapeEndsTheDrawingAndF1ShowsHelp) {
   std::string plot;
   for (int i = 0; i < 500; ++i) plot += "PU0," + std::to_string(i * 16) + ";PD10720," + std::to_string(i * 16) + ";";
-  {
-    platform_test::ScopedMachine keys("{after:100}{F1}{after:100}{Esc}");
-    Start();
-    int helps = 0;
-    help = [&helps] { ++helps; };
-    const ScreenResult r = Draw(plot);
-    EXPECT_EQ(r.code, kScreenDone);
-    EXPECT_TRUE(r.escaped);
-    EXPECT_EQ(helps, 1);
-    EXPECT_EQ(Pixel(At(100, 499 * 16)), 0) << "drawn to the end";
-  }
+  Restart("{after:100}{F1}{after:100}{Esc}");
+  int helps = 0;
+  help = [&helps] { ++helps; };
+  ScreenResult r = Draw(plot);
+  EXPECT_EQ(r.code, kScreenDone);
+  EXPECT_TRUE(r.escaped);
+  EXPECT_EQ(helps, 1);
+  EXPECT_EQ(Pixel(At(100, 499 * 16)), 0) << "drawn to the end";
+  help = nullptr;
   // A used-up script never breaks in.
-  platform_test::ScopedMachine none("");
-  Start();
-  const ScreenResult r = Draw(plot);
+  Restart("");
+  r = Draw(plot);
   EXPECT_FALSE(r.escaped);
   EXPECT_NE(Pixel(At(100, 499 * 16)), 0);
 }
@@ -354,12 +378,13 @@ TEST_F(PlotScreen, EscapeEndsTheDrawingAndF1ShowsHelp) {
 // The pen stands at the arc's end as drawn: a line from there meets the arc.
 TEST_F(PlotScreen, LineAfterAnArcStartsAtItsEnd) {
   view.zoom = 40.0;
+  view.panY = 18650;  // the lower left corner, around the plotter's origin
   Draw("SP1;PU100,100;AA0,0,10;PD0,0;");
   const ScreenMapping m(view, settings.Emulation, 1.0);
   PlotPoint end;
   ASSERT_TRUE(m.Map({80, 115}, end));  // 141 x (cos 55, sin 55) degrees, truncated
-  ASSERT_GE(end.x, 0);
   EXPECT_NE(Pixel(end.x, end.y), 0);
+
 }
 
 }  // namespace
