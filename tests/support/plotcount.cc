@@ -27,7 +27,7 @@ PlotCounts Count_plot(std::FILE* plot, const plot::PlotterEmulation& emulation, 
   plot::Begin_plot_run(s, emulation);
   s.PlotMode = plot::kPlotModeDxf;
   plot::PlotReader r(plot, s.Dialect);
-  CountingOutput out(counts, max_polls);
+  CountingOutput out(counts, s, max_polls);
   counts.stop = plot::Interpret_plot(r, s, emulation, out).stop;
   return counts;
 }
