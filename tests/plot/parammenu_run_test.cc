@@ -200,11 +200,51 @@ TEST_F(Params, EverySettingReachesTheRecordAndIsSaved) {
   EXPECT_EQ(s.GraphicsBackground(), 15);
   EXPECT_EQ(s.PenColor(0), 0);
   EXPECT_EQ(s.NormalTextColor(), 3);
+  // The panel shows the printer's name without its padding; the record
+  // keeps it, as the printer library has it.
+  EXPECT_EQ(s.PrinterName(), "Epson FX-85             ");
 
   // The next start shows the saved settings.
   EXPECT_EQ(Run(std::string(kStart) + "p{snap:restart}{Esc}" + kQuit).status, 0);
   EXPECT_EQ(Snap("restart"), Snap("every_params"));
   EXPECT_EQ(Snap("restart", ".attr"), Snap("every_params", ".attr"));
+}
+
+// Values no menu stores, put into the executable's block: rows with an
+// unlisted value stay empty, and a pick list starts on its first entry.
+TEST_F(Params, UnlistedValuesInTheBlock) {
+  std::vector<unsigned char> bytes = ReadBytes(exe());
+  const std::string marker = std::string("Self") + "Mod";
+  const auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end()) - bytes.begin();
+  ASSERT_LT(at, static_cast<long>(bytes.size()));
+  auto put16 = [&](int offset, int v) {
+    bytes[static_cast<std::size_t>(at + offset)] = static_cast<unsigned char>(v);
+    bytes[static_cast<std::size_t>(at + offset + 1)] = static_cast<unsigned char>(v >> 8);
+  };
+  put16(18, 7);    // ScreenType
+  put16(32, 0);    // CommPort
+  put16(34, 4800);  // BaudRate, low word (the high word is 0)
+  put16(40, 2);    // Parity
+  put16(224, 9);   // Protocol
+  const auto perms = fs::status(exe()).permissions();
+  testsupport::WriteBytes(exe(), bytes);
+  fs::permissions(exe(), perms);
+
+  const RunResult r =
+      Run(std::string(kStart) + "p{snap:odd_params}s{snap:odd_comms}b{snap:odd_baud}{Esc}{Esc}{Esc}{snap:odd_left}" + kQuit);
+  EXPECT_EQ(r.status, 0);
+  const auto params = Lines("odd_params");
+  EXPECT_EQ(params.at(4).rfind("│                  │", 0), 0u) << params.at(4);  // screen type
+  EXPECT_EQ(params.at(21).rfind("│         4800-7-1 │", 0), 0u) << params.at(21);  // no parity letter
+  const auto comms = Lines("odd_comms");
+  EXPECT_EQ(comms.at(4).rfind("│                  │", 0), 0u) << comms.at(4);   // port
+  EXPECT_EQ(comms.at(5).rfind("│             4800 │", 0), 0u) << comms.at(5);
+  EXPECT_EQ(comms.at(7).rfind("│                  │", 0), 0u) << comms.at(7);   // parity
+  EXPECT_EQ(comms.at(12).rfind("│                  │", 0), 0u) << comms.at(12);  // protocol
+  // The rate list with its bar on "300"; Escape keeps 4800 and asks nothing.
+  EXPECT_NE(Lines("odd_baud").at(5).find("│300   │"), std::string::npos) << Lines("odd_baud").at(5);
+  EXPECT_EQ(Attr("odd_baud", 5, 60), 0x30);
+  EXPECT_EQ(Snap("odd_left").find("Changes Made"), std::string::npos);
 }
 
 TEST_F(Params, AnswerNoKeepsTheExecutable) {
