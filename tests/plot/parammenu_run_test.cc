@@ -4,14 +4,14 @@
 // the executable, refusals, help on F1.
 //
 // Golden files are rewritten only on purpose: QUILRN_UPDATE_GOLDEN=1.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "plot/settings.h"
 #include "tests/support/run.h"
@@ -44,7 +44,9 @@ class Params : public ::testing::Test {
   RunResult Run(const std::string& keys) {
     testsupport::RunOptions o;
     o.cwd = dir_;
-    o.env = {{"DOSPC_SCREEN", "headless"}, {"DOSPC_KEYS", keys}, {"DOSPC_SNAP", (dir_ / "snap").string()},
+    o.env = {{"DOSPC_SCREEN", "headless"},
+             {"DOSPC_KEYS", keys},
+             {"DOSPC_SNAP", (dir_ / "snap").string()},
              {"DOSPC_MOUSE", "0"}};
     return testsupport::Run(exe().string(), {}, o);
   }
@@ -85,7 +87,8 @@ class Params : public ::testing::Test {
     const auto it = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
     plot::SettingsBytes block{};
     EXPECT_NE(it, bytes.end());
-    if (it != bytes.end() && bytes.end() - it >= plot::kSettingsSize) std::copy_n(it, plot::kSettingsSize, block.begin());
+    if (it != bytes.end() && bytes.end() - it >= plot::kSettingsSize)
+      std::copy_n(it, plot::kSettingsSize, block.begin());
     return block;
   }
 
@@ -132,32 +135,32 @@ TEST_F(Params, MenusPanelsAndColours) {
 // Every entry of both menus changed once, then saved.
 TEST_F(Params, EverySettingReachesTheRecordAndIsSaved) {
   const std::string params =
-      "t{End}{Enter}"        // Screen Type: 8514 High
-      "a1.5{Enter}"          // Screen Aspect Correction
-      "n{End}{Enter}"        // Printer Port: QUILRN.PRN
-      "o{Down}{Enter}"       // Landscape
-      "r2{Enter}"            // Printer Aspect Ratio
-      "ehpg{Enter}"          // extension
-      "b{Home}{Enter}"       // Beep: Yes
-      "l{Home}{Enter}"       // Log: Yes
-      "m{Home}{Enter}"       // Binary DXF: Yes
-      "x0.025{Enter}"        // DXF scale
-      "hhdr.plt{Enter}"      // header file
+      "t{End}{Enter}"               // Screen Type: 8514 High
+      "a1.5{Enter}"                 // Screen Aspect Correction
+      "n{End}{Enter}"               // Printer Port: QUILRN.PRN
+      "o{Down}{Enter}"              // Landscape
+      "r2{Enter}"                   // Printer Aspect Ratio
+      "ehpg{Enter}"                 // extension
+      "b{Home}{Enter}"              // Beep: Yes
+      "l{Home}{Enter}"              // Log: Yes
+      "m{Home}{Enter}"              // Binary DXF: Yes
+      "x0.025{Enter}"               // DXF scale
+      "hhdr.plt{Enter}"             // header file
       "ic:\\plots\\end.plt{Enter}"  // trailer file
-      "w{Home}{Enter}"       // Delete When Plotting: Yes
-      "f{End}{Enter}"        // Fat lines: No
-      "d{Home}{Enter}";      // Continuous plots: Delete
+      "w{Home}{Enter}"              // Delete When Plotting: Yes
+      "f{End}{Enter}"               // Fat lines: No
+      "d{Home}{Enter}";             // Continuous plots: Delete
   const std::string comms =
       "s"
-      "c{Down}{Enter}"       // COM2:
-      "b{Down}{Enter}"       // 19200
-      "d{Down}{Enter}"       // 8 data bits
-      "a{Up}{Enter}"         // Odd
-      "s{Down}{Enter}"       // 2 stop bits
-      "t40000{Enter}"        // timeout, limited
-      "x1{Enter}"            // XON
-      "f3{Enter}"            // XOFF
-      "p{End}{Enter}"        // DCD High
+      "c{Down}{Enter}"  // COM2:
+      "b{Down}{Enter}"  // 19200
+      "d{Down}{Enter}"  // 8 data bits
+      "a{Up}{Enter}"    // Odd
+      "s{Down}{Enter}"  // 2 stop bits
+      "t40000{Enter}"   // timeout, limited
+      "x1{Enter}"       // XON
+      "f3{Enter}"       // XOFF
+      "p{End}{Enter}"   // DCD High
       "{snap:every_comms}{Esc}";
   const std::string colours = "c3{Down}{Enter}r{End}{Enter}{Esc}";  // pen 3 Cyan, background Light Gray
   const RunResult r = Run(std::string(kStart) + "p" + params + comms + colours + "{snap:every_params}{Esc}" +
@@ -221,25 +224,25 @@ TEST_F(Params, UnlistedValuesInTheBlock) {
     bytes[static_cast<std::size_t>(at + offset)] = static_cast<unsigned char>(v);
     bytes[static_cast<std::size_t>(at + offset + 1)] = static_cast<unsigned char>(v >> 8);
   };
-  put16(18, 7);    // ScreenType
-  put16(32, 0);    // CommPort
+  put16(18, 7);     // ScreenType
+  put16(32, 0);     // CommPort
   put16(34, 4800);  // BaudRate, low word (the high word is 0)
-  put16(40, 2);    // Parity
-  put16(224, 9);   // Protocol
+  put16(40, 2);     // Parity
+  put16(224, 9);    // Protocol
   const auto perms = fs::status(exe()).permissions();
   testsupport::WriteBytes(exe(), bytes);
   fs::permissions(exe(), perms);
 
-  const RunResult r =
-      Run(std::string(kStart) + "p{snap:odd_params}s{snap:odd_comms}b{snap:odd_baud}{Esc}{Esc}{Esc}{snap:odd_left}" + kQuit);
+  const RunResult r = Run(std::string(kStart) +
+                          "p{snap:odd_params}s{snap:odd_comms}b{snap:odd_baud}{Esc}{Esc}{Esc}{snap:odd_left}" + kQuit);
   EXPECT_EQ(r.status, 0);
   const auto params = Lines("odd_params");
-  EXPECT_EQ(params.at(4).rfind("│                  │", 0), 0u) << params.at(4);  // screen type
+  EXPECT_EQ(params.at(4).rfind("│                  │", 0), 0u) << params.at(4);    // screen type
   EXPECT_EQ(params.at(21).rfind("│         4800-7-1 │", 0), 0u) << params.at(21);  // no parity letter
   const auto comms = Lines("odd_comms");
-  EXPECT_EQ(comms.at(4).rfind("│                  │", 0), 0u) << comms.at(4);   // port
+  EXPECT_EQ(comms.at(4).rfind("│                  │", 0), 0u) << comms.at(4);  // port
   EXPECT_EQ(comms.at(5).rfind("│             4800 │", 0), 0u) << comms.at(5);
-  EXPECT_EQ(comms.at(7).rfind("│                  │", 0), 0u) << comms.at(7);   // parity
+  EXPECT_EQ(comms.at(7).rfind("│                  │", 0), 0u) << comms.at(7);    // parity
   EXPECT_EQ(comms.at(12).rfind("│                  │", 0), 0u) << comms.at(12);  // protocol
   // The rate list with its bar on "300"; Escape keeps 4800 and asks nothing.
   EXPECT_NE(Lines("odd_baud").at(5).find("│300   │"), std::string::npos) << Lines("odd_baud").at(5);
@@ -257,9 +260,10 @@ TEST_F(Params, AnswerNoKeepsTheExecutable) {
 TEST_F(Params, ValuesOutOfRangeAreRefused) {
   // 0 refused, edited to 200 and refused again, then 2; an extension with
   // a wildcard, a timeout below 0, each then left with Escape.
-  const RunResult r = Run(std::string(kStart) + "pa0{Enter}{snap:refused}{Backspace}200{Enter}{Backspace}{Backspace}{Enter}" +
-                          "{snap:accepted}e*{Enter}{snap:bad_ext}{Esc}s" + "t-5{Enter}{snap:bad_timeout}{Esc}{Esc}" +
-                          "{snap:panel}{Esc}{snap:asked}{Enter}" + kQuit);
+  const RunResult r =
+      Run(std::string(kStart) + "pa0{Enter}{snap:refused}{Backspace}200{Enter}{Backspace}{Backspace}{Enter}" +
+          "{snap:accepted}e*{Enter}{snap:bad_ext}{Esc}s" + "t-5{Enter}{snap:bad_timeout}{Esc}{Esc}" +
+          "{snap:panel}{Esc}{snap:asked}{Enter}" + kQuit);
   EXPECT_EQ(r.status, 0);
   const auto refused = Lines("refused");
   EXPECT_NE(refused.at(8).find("Enter a number from 0.01 to 100"), std::string::npos) << refused.at(8);
@@ -279,14 +283,14 @@ TEST_F(Params, ColourChangeShowsAtOnce) {
                           "{snap:recoloured}{Esc}{snap:asked}{Enter}" + kQuit);
   EXPECT_EQ(r.status, 0);
   // The colour menu's windows at once: entry text and the panel's frame.
-  EXPECT_EQ(Attr("in_menu", 6, 30), 1);   // "Menu Graphics Color" after its hot letter
-  EXPECT_EQ(Attr("in_menu", 6, 53), 1);   // "Yellow" in Color Choices
+  EXPECT_EQ(Attr("in_menu", 6, 30), 1);  // "Menu Graphics Color" after its hot letter
+  EXPECT_EQ(Attr("in_menu", 6, 53), 1);  // "Yellow" in Color Choices
   // The Parameter Menu built again: frames red, text dark blue, the panel's
   // colour samples too.
   EXPECT_EQ(Attr("recoloured", 3, 20), 12);
   EXPECT_EQ(Attr("recoloured", 3, 0), 12);
-  EXPECT_EQ(Attr("recoloured", 5, 23), 1);  // "Screen Aspect Correction" after its hot letter
-  EXPECT_EQ(Attr("recoloured", 5, 10), 1);  // "1.000000"
+  EXPECT_EQ(Attr("recoloured", 5, 23), 1);   // "Screen Aspect Correction" after its hot letter
+  EXPECT_EQ(Attr("recoloured", 5, 10), 1);   // "1.000000"
   EXPECT_EQ(Attr("recoloured", 19, 2), 1);   // Normal Text sample
   EXPECT_EQ(Attr("recoloured", 19, 3), 12);  // Menu Graphics sample
   // The save question comes in the new colours.
