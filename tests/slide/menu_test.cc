@@ -464,6 +464,32 @@ TEST(LantbxMenu, SavedDefaultsComeBackAtTheNextStart) {
   EXPECT_EQ(Find(second, Marker(), at + 1), -1);
 }
 
+TEST(LantbxMenu, ColourChangesShowAtOnceAndAreSavedWithTheDefaults) {
+  Workspace w("Colours");
+  // Normal Text Color one down the list from Dark Cyan: Dark Blue.
+  EXPECT_EQ(w.Menu(std::string("sc{snap:colour_menu}{Enter}{Down}{Enter}{snap:chosen}{Esc}{snap:recoloured}") +
+                   "{Esc}{snap:bar}ssy{Esc}" + kQuit)
+                .status,
+            0);
+  w.Expect_golden("colour_menu");
+  EXPECT_NE(w.Snap("chosen").find("Dark Blue"), std::string::npos);
+  // Back in the Settings pull-down, on Adjust Colors, everything in the new
+  // colour: the panel, the pull-down, the hint line.
+  EXPECT_EQ(w.Attr_of("recoloured", "Default Dir:"), 0x01);
+  EXPECT_EQ(w.Attr_of("recoloured", "Adjust Colors"), kBar);
+  EXPECT_EQ(w.Attr_of("recoloured", "F1 = Help"), 0x01);
+  EXPECT_EQ(w.Attr_of("recoloured", "age Orientation"), 0x01);
+  EXPECT_EQ(w.Attr_of("recoloured", "ave Settings"), 0x01);  // available: a change is pending
+  EXPECT_EQ(w.Attr_of("bar", "ile"), 0x01);
+  const std::vector<unsigned char> saved = ReadBytes(w.exe());
+  const long long at = Find(saved, Marker());
+  ASSERT_GT(at, 0);
+  EXPECT_EQ(Le16(saved, at + 28), 1);
+  // The next start comes up in it.
+  EXPECT_EQ(w.Menu(std::string("{snap:restart}") + kQuit).status, 0);
+  EXPECT_EQ(w.Attr_of("restart", "Default Dir:"), 0x01);
+}
+
 TEST(LantbxMenu, SaveThatCannotReplaceTheExecutableChangesNothing) {
   Workspace w("ReadOnly");
   const std::vector<unsigned char> original = ReadBytes(w.exe());
