@@ -121,10 +121,10 @@ void Close_window(cxl::WHandle& handle) {
 
 // The operation's error line in the toolkit's error pop-up.
 void Show_operation_error(const std::string& line) {
-  if (dospc::Machine().InGraphics()) {
-    bgi::closegraph();
-    if (graphics_saved_screen) cxl::srestore(*graphics_saved_screen);
-  }
+  if (dospc::Machine().InGraphics()) bgi::closegraph();
+  // A graphics operation may have left graphics mode itself (a printer
+  // that cannot be opened): the menu comes back under the error either way.
+  if (graphics_saved_screen) cxl::srestore(*graphics_saved_screen);
   cxl::wperror(line);
 }
 

@@ -86,6 +86,8 @@ class Workspace {
   fs::path exe() const { return dir_ / "bin" / "lantbx"; }
 
   RunResult Menu(const std::string& keys) const { return Run({}, keys); }
+  // Environment added to every run after this (DOSPC_LPT1, say).
+  void Set_env(const std::string& name, const std::string& value) { env_[name] = value; }
   RunResult Cli(const std::vector<std::string>& args, const std::string& keys = "") const { return Run(args, keys); }
 
   std::string Snap(const std::string& name) const { return ReadText(dir_ / "snap" / (name + ".txt")); }
@@ -144,10 +146,12 @@ class Workspace {
     o.input = "y\n";  // the console's overwrite questions
     o.env = {{"DOSPC_SCREEN", "headless"}, {"DOSPC_KEYS", keys}, {"DOSPC_SNAP", (dir_ / "snap").string()},
              {"DOSPC_MOUSE", "0"}, {"DOSPC_LPT1", path("LPT1.OUT")}};
+    for (const auto& [name, value] : env_) o.env[name] = value;
     return testsupport::Run(exe().string(), args, o);
   }
 
   fs::path dir_;
+  std::map<std::string, std::string> env_;
 };
 
 // Colours of the shipped settings, as attributes on black.
@@ -357,6 +361,16 @@ TEST(LantbxMenu, ErrorsAndQuestionsInWindowsThenBackToTheMenu) {
   EXPECT_NE(w.Snap("merge_error").find("Error: Can't open library file: NOSUCH.SLB."), std::string::npos);
   // The refused overwrite left A.SLD as it was.
   EXPECT_EQ(ReadBytes(w.dir() / "A.SLD"), slide_a);
+
+  // A printer port that cannot be opened: the error over the menu's screen,
+  // then the menu.
+  w.Set_env("DOSPC_LPT1", w.path("no/such/dir/LPT1"));
+  const RunResult p = w.Menu(std::string(kSlideA) + "op{snap:no_port}{Enter}{snap:after_port}" + kQuit);
+  EXPECT_EQ(p.status, 0);
+  w.Expect_golden("no_port");
+  EXPECT_NE(w.Snap("no_port").find("Error: Can't open printer port"), std::string::npos);
+  EXPECT_NE(w.Snap("no_port").find("│ Default Dir:      /tmp/lbmenu"), std::string::npos);
+  EXPECT_NE(w.Snap("after_port").find("Selected Slide:   /tmp/lbmenu-Errors/A.SLD"), std::string::npos);
 }
 
 TEST(LantbxMenu, SettingsChoicesOpenAtTheirValueAndMarkChanges) {
