@@ -49,18 +49,12 @@ constexpr int kUp = -0x48, kDown = -0x50, kLeft = -0x4B, kRight = -0x4D, kPgDn =
 class Display : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dir_ = fs::temp_directory_path() / ("quilrn-display-" + name);
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "snap");
-    fs::create_directories(dir_ / "work");
+    fs::create_directories(work());
     const fs::path built = testsupport::QuilrnPath();
     for (const char* f : {"quilrn", "QUILRN.EMU", "QUILRN.HLP"}) fs::copy_file(built.parent_path() / f, dir_ / "bin" / f);
     Write("PART1.PLT", kPlot);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
   }
 
   void Write(const std::string& name, std::string_view text) const {
@@ -125,7 +119,9 @@ class Display : public ::testing::Test {
   // The plots, the program's current directory.
   fs::path work() const { return dir_ / "work"; }
 
-  fs::path dir_;
+  // Private to the run: other builds' tests may run beside it.
+  testsupport::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 // Into the program past its opening page.
