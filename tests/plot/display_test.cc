@@ -44,6 +44,10 @@ constexpr char kPlot[] =
     "SP5;PU6500,6500;SI0.5,0.8;LBQUILLRUN\x03;"
     "SP1;PU;\n";
 
+// Words of the settings block.
+constexpr int kScreenTypeOffset = 18;
+constexpr int kGraphicsBackgroundOffset = 240;
+
 constexpr int kUp = -0x48, kDown = -0x50, kLeft = -0x4B, kRight = -0x4D, kPgDn = -0x51;
 
 class Display : public ::testing::Test {
@@ -102,14 +106,15 @@ class Display : public ::testing::Test {
     EXPECT_FALSE(Png(a).rgb == Png(b).rgb) << a << " and " << b << " are the same";
   }
 
-  // A copy of the program whose settings block selects `display_type`.
-  void Set_display_type(int display_type) const {
+  // A copy of the program whose settings block holds `value` in the 16-bit
+  // word at `offset`.
+  void Set_setting(int offset, int value) const {
     std::vector<unsigned char> exe = ReadBytes(dir_ / "bin" / "quilrn");
     const std::string marker = std::string("Self") + "Mod";
     auto at = std::search(exe.begin(), exe.end(), marker.begin(), marker.end());
     ASSERT_NE(at, exe.end());
-    at[18] = static_cast<unsigned char>(display_type);
-    at[19] = 0;
+    at[offset] = static_cast<unsigned char>(value & 0xFF);
+    at[offset + 1] = static_cast<unsigned char>(value >> 8);
     const fs::path staged = dir_ / "bin" / "staged";
     testsupport::WriteBytes(staged, exe);
     fs::permissions(staged, fs::status(dir_ / "bin" / "quilrn").permissions());
@@ -257,7 +262,7 @@ TEST_F(Display, FromTheMenuAndBack) {
 TEST_F(Display, DisplayTypes) {
   for (int type : {1, 2}) {
     SCOPED_TRACE(type);
-    Set_display_type(type);
+    Set_setting(kScreenTypeOffset, type);
     const std::string name = "type" + std::to_string(type);
     const RunResult r = Run(std::string(kStart) + "{snap:" + name + "}+{snap:" + name + "_plus}{Enter}", {"PART1"});
     EXPECT_EQ(r.status, 0);
@@ -265,6 +270,25 @@ TEST_F(Display, DisplayTypes) {
     Expect_golden(name + "_plus");
     EXPECT_EQ(Png(name).width, type == 2 ? 1024 : 640);
   }
+}
+
+// The Graphics Background colour (a colour-list position) fills the screen
+// and the help box alike.
+TEST_F(Display, GraphicsBackground) {
+  Set_setting(kGraphicsBackgroundOffset, 13);  // "Dark Blue", colour 1
+  const RunResult r = Run(std::string(kStart) + "{snap:blue}{F1}{snap:blue_help}{Enter}{Enter}", {"PART1"});
+  EXPECT_EQ(r.status, 0);
+  Expect_golden("blue_help");
+  const testsupport::Image screen = Png("blue"), help = Png("blue_help");
+  ASSERT_EQ(screen.width, 640);
+  ASSERT_EQ(help.width, 640);
+  auto rgb = [](const testsupport::Image& img, int x, int y) {
+    const std::size_t at = 3 * (static_cast<std::size_t>(y) * img.width + x);
+    return std::vector<std::uint8_t>(img.rgb.begin() + at, img.rgb.begin() + at + 3);
+  };
+  const std::vector<std::uint8_t> background = rgb(screen, 320, 5);
+  EXPECT_EQ(background, (std::vector<std::uint8_t>{0x00, 0x00, 0xAA}));
+  EXPECT_EQ(rgb(help, 150, 200), background);  // inside the box, left of its text
 }
 
 // The view's keys applied to the start view of a 640 x 480 screen.
