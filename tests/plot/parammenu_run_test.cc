@@ -250,6 +250,36 @@ TEST_F(Params, UnlistedValuesInTheBlock) {
   EXPECT_EQ(Snap("odd_left").find("Changes Made"), std::string::npos);
 }
 
+TEST_F(Params, ChangeInstalledPrinter) {
+  const std::vector<unsigned char> pdl = ReadBytes(dir_ / "bin" / "QUILRN.PDL");
+  ASSERT_GE(pdl.size(), 2u * 444);
+  // Escape in the list changes nothing and asks nothing; the second record
+  // chosen is saved whole.
+  const RunResult r = Run(std::string(kStart) + "pp{snap:printers}{Esc}{Esc}{snap:no_question}" +
+                          "pp{Down}{Enter}{snap:chosen}{Esc}{Down}{Enter}" + kQuit);
+  EXPECT_EQ(r.status, 0);
+  const auto printers = Lines("printers");
+  EXPECT_NE(printers.at(3).find(" Available Printers "), std::string::npos);
+  EXPECT_NE(printers.at(24).find(" ESC Aborts "), std::string::npos);
+  EXPECT_EQ(Snap("no_question").find("Changes Made"), std::string::npos);
+  const std::string name(reinterpret_cast<const char*>(pdl.data() + 444));
+  EXPECT_NE(Lines("chosen").at(20).find(name.substr(0, 16)), std::string::npos) << Lines("chosen").at(20);
+  plot::SettingsBytes block = Saved_block();
+  const plot::Settings s(block);
+  const auto record = s.PrinterRecord();
+  EXPECT_TRUE(std::equal(record.begin(), record.end(), pdl.begin() + 444));
+}
+
+TEST_F(Params, MissingPrinterLibrary) {
+  fs::remove(dir_ / "bin" / "QUILRN.PDL");
+  const RunResult r = Run(std::string(kStart) + "pp{snap:no_pdl}{Enter}{snap:after}{Esc}{snap:left}" + kQuit);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(Snap("no_pdl").find("Can't open printer definition library: "), std::string::npos);
+  EXPECT_NE(Snap("no_pdl").find("QUILRN.PDL"), std::string::npos);
+  EXPECT_NE(Snap("after").find("Parameter Menu"), std::string::npos);
+  EXPECT_EQ(Snap("left").find("Changes Made"), std::string::npos);
+}
+
 TEST_F(Params, AnswerNoKeepsTheExecutable) {
   const std::vector<unsigned char> before = ReadBytes(exe());
   EXPECT_EQ(Run(std::string(kStart) + "pb{Home}{Enter}{Esc}{snap:asked}{Enter}" + kQuit).status, 0);
@@ -309,6 +339,7 @@ TEST_F(Params, HelpOfEachDialogue) {
       {"h", "{Esc}", "A file sent to the plotter before each plot"},
       {"d", "{Esc}", "What continuous plotting does with a file once it is plotted"},
       {"c", "{Esc}", "Choose the colours of Quillrun's windows"},
+      {"p", "{Esc}", "Choose the printer for screen dumps"},
       {"st", "{Esc}{Esc}", "How many seconds Quillrun waits for the plotter"},
       {"sp", "{Esc}{Esc}", "How Quillrun learns that the plotter is ready for more data"},
   };
