@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "plot/settings.h"
+#include "tests/support/png.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -326,6 +328,24 @@ TEST_F(Params, ColourChangeShowsAtOnce) {
   // The save question comes in the new colours.
   EXPECT_NE(Snap("asked").find("Save changes as defaults?"), std::string::npos);
   EXPECT_EQ(Attr("asked", 8, 18), 12);
+}
+
+// The graphics colours chosen in the colour menu draw the next display:
+// pen 1 Light Gray instead of Red, the background Blue instead of Black.
+TEST_F(Params, GraphicsColoursReachTheDisplay) {
+  std::ofstream(dir_ / "PART1.PLT") << "IN;SP1;PU0,0;PD10000,7000;SP2;PU0,7000;PD10000,0;\n";
+  const RunResult r = Run(std::string(kStart) + "sp{Enter}" + "pc1{End}{Enter}r{Home}{Down}{Down}{Down}{Down}{Down}{Enter}" +
+                          "{Esc}{Esc}{Enter}d{snap:shown}");
+  EXPECT_EQ(r.status, 0);
+  const testsupport::Image img = testsupport::ReadPng(dir_ / "snap" / "shown.png");
+  ASSERT_GT(img.width, 0);
+  std::map<int, int> count;  // pixels by 0xRRGGBB
+  for (std::size_t i = 0; i + 2 < img.rgb.size(); i += 3) ++count[img.rgb[i] << 16 | img.rgb[i + 1] << 8 | img.rgb[i + 2]];
+  EXPECT_GT(count[0x5555FF], img.width * img.height / 2);  // colour 9, Blue
+  EXPECT_GT(count[0xAAAAAA], 100);                         // colour 7, Light Gray: pen 1
+  EXPECT_GT(count[0xFFFF55], 100);                         // colour 14, Yellow: pen 2 as shipped
+  EXPECT_EQ(count[0xFF5555], 0);                           // no Red left
+  EXPECT_EQ(count[0x000000], 0);                           // nor the black background
 }
 
 TEST_F(Params, HelpOfEachDialogue) {
