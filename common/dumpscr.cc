@@ -1,14 +1,15 @@
 #include "common/dumpscr.h"
 
-#include <cstdlib>
+#include <string>
 
 #include "platform/bgi/graphics.h"
 #include "platform/dos/dosfs.h"
+#include "platform/ports/ports.h"
 
 const char* PrinterDevice(int printer) {
-  const char* env = std::getenv(printer == 1 ? "DOSPC_LPT2" : "DOSPC_LPT1");
-  if (env && *env) return env;
-  return printer == 1 ? "/dev/lp1" : "/dev/lp0";
+  static std::string device;
+  device = ports::HostName(ports::Lpt(printer == 1 ? 2 : 1));
+  return device.c_str();
 }
 
 void Dump_screen_to(std::FILE* out) {
