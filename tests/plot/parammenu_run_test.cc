@@ -307,6 +307,10 @@ TEST_F(Params, ValuesOutOfRangeAreRefused) {
   // Only the accepted value reached the record.
   EXPECT_NE(Snap("panel").find("     .PLT"), std::string::npos);
   EXPECT_NE(Snap("asked").find("Save changes as defaults?"), std::string::npos);
+
+  // A fifth character of an extension cannot be typed.
+  EXPECT_EQ(Run(std::string(kStart) + "pehpglx{Enter}{snap:four}{Esc}{Enter}" + kQuit).status, 0);
+  EXPECT_EQ(Lines("four").at(9).rfind("│            .HPGL │", 0), 0u) << Lines("four").at(9);
 }
 
 TEST_F(Params, ColourChangeShowsAtOnce) {
