@@ -51,9 +51,9 @@ void PutLE32(Bytes& b, std::uint32_t v) {
 }
 
 Bytes Header() {
-  const char text[] = "AutoCAD Slide Library 1.0\r\n\x1a";
-  Bytes b(text, text + 28);
-  b.resize(32, 0);
+  const std::string_view text = "AutoCAD Slide Library 1.0\r\n\x1a";
+  Bytes b(32, 0);
+  std::copy(text.begin(), text.end(), b.begin());
   return b;
 }
 
