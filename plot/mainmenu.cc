@@ -13,17 +13,13 @@
 #include "common/wpickfil.h"
 #include "platform/cxl/cxl.h"
 #include "platform/dos/dosfs.h"
+#include "plot/display.h"
 #include "plot/emulations.h"
 #include "plot/errorbox.h"
+#include "plot/parammenu.h"
 #include "plot/translateui.h"
-#if QUILRN_HAS_DISPLAY
-#include "plot/display.h"
-#endif
 #if QUILRN_HAS_SENDPLOT
 #include "plot/sendplot.h"
-#endif
-#if QUILRN_HAS_PARAMMENU
-#include "plot/parammenu.h"
 #endif
 #if QUILRN_HAS_CONTPLOT
 #include "plot/contplot.h"
@@ -52,9 +48,7 @@ constexpr int kMainMenuHelp = 1;
 
 // Which operations this build holds; an operation that is not linked in
 // stays unselectable.
-constexpr bool kHaveDisplay = QUILRN_HAS_DISPLAY;
 constexpr bool kHaveSend = QUILRN_HAS_SENDPLOT;
-constexpr bool kHaveParameters = QUILRN_HAS_PARAMMENU;
 constexpr bool kHaveContinuous = QUILRN_HAS_CONTPLOT;
 
 int Text_attr(int colour) { return cxl::Attr(colour, 0); }
@@ -136,13 +130,6 @@ void Translate_plot_to_dxf() {
   Plot_control(kPlotTranslate);
 }
 
-void Operating_parameters() {
-  quil.MenuAgain = true;
-#if QUILRN_HAS_PARAMMENU
-  Parameter_Menu();
-#endif
-}
-
 void Continuous_plot() {
 #if QUILRN_HAS_CONTPLOT
   Continuous_plotting();
@@ -199,8 +186,7 @@ bool Run_main_menu() {
       {11, "Select Plotter Emulation", 'E', kTagEmulation, 0, [] { Select_plotter_emulation(Show_current_settings); }},
       // The menu stays on the screen while the parameter menu runs, and
       // closes when it returns.
-      {13, "Set Operating Parameters", 'P', kTagParameters, cxl::M_CLOSE | (kHaveParameters ? 0 : off),
-       Operating_parameters},
+      {13, "Set Operating Parameters", 'P', kTagParameters, cxl::M_CLOSE, Parameter_Menu},
       {15, "Toggle Rotation", 'R', kTagRotation, 0, Rotation},
       {17, "Begin Continuous Plotting", 'B', kTagContinuous, kHaveContinuous ? 0 : off, Continuous_plot},
       {19, "Quit Quillrun", 'Q', kTagQuit, cxl::M_CLOSB, Quit_confirmation},
@@ -241,7 +227,7 @@ void Show_current_settings() {
   for (const PanelLine& line : Current_settings_lines(quil, s)) cxl::wprints(line.row, line.col, text, line.text);
   const bool selected = quil.plot_selected();
   Enable(kTagSend, selected && kHaveSend);
-  Enable(kTagDisplay, selected && kHaveDisplay);
+  Enable(kTagDisplay, selected);
   Enable(kTagTranslate, selected);
 }
 
@@ -267,7 +253,6 @@ void Plot_control(int operation) {
     Translate_plot(job, Translator_settings(), ui);
     return;
   }
-#if QUILRN_HAS_DISPLAY
   const std::unique_ptr<cxl::SavedScreen> text_screen = cxl::ssave();
   if (!text_screen) {
     Error_box(20, "Main Screen Save");
@@ -278,11 +263,7 @@ void Plot_control(int operation) {
     cxl::srestore(*text_screen);
     return;
   }
-  Display_mode(plot.get());
-  cxl::srestore(*text_screen);
-#else
-  std::fprintf(stderr, "quilrn: the plot display is not part of this build; %s was not shown\n", path.c_str());
-#endif
+  Display_mode(plot.get(), *text_screen);
 }
 
 }  // namespace plot

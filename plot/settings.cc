@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/exemod.h"
+#include "platform/printkit/shipped.h"
 
 namespace plot {
 namespace {
@@ -52,9 +53,9 @@ consteval SettingsBytes Shipped_block() {
   Put(b, 264 + 49, 596, 4);
   Put(b, 264 + 53, 10250, 4);
   Put(b, 264 + 57, 7796, 4);
-  // The printer record's name, padded with blanks to 24 characters; the
-  // rest of the record belongs to the printer-driver kit.
-  Put_text(b, 329, "Epson FX-85             ");
+  // The whole "Epson FX-85" record of QUILRN.PDL, its name padded with
+  // blanks to 24 characters.
+  for (std::size_t i = 0; i < printkit::kDeviceSize; ++i) b[329 + i] = printkit::kShippedQuilrn[i];
   return b;
 }
 

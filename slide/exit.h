@@ -20,7 +20,4 @@ inline constexpr int kInterruptedStatus = 130;
 // first.
 void CtrlBreakHandler();
 
-// The menu interface (started when there are no arguments).
-void RunMenu();
-
 }  // namespace slide

@@ -8,6 +8,7 @@
 #include "platform/dos/dosfs.h"
 #include "slide/error.h"
 #include "slide/exit.h"
+#include "slide/mainmenu.h"
 #include "slide/operations.h"
 #include "slide/program.h"
 #include "slide/usage.h"
@@ -30,7 +31,7 @@ int Run(int argc, char** argv) {
   prog.argv.clear();
   for (int i = 0; i < argc; ++i) prog.argv.push_back(Upper(argv[i]));
   if (prog.argc() == 1) {
-    RunMenu();
+    MainMenu();
     return 0;
   }
   std::printf("\n%s", kBanner);

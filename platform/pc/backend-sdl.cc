@@ -1,6 +1,8 @@
 // The window backend: an SDL2 window showing the text screen in the VGA
-// 8x16 font or the graphics framebuffer, integer-scaled; keys become BIOS
-// codes, the host pointer drives the mouse driver. Events are pumped at
+// 8x16 font or the graphics framebuffer, scaled by a whole number and
+// centred with black bars, so the picture keeps its proportions whatever
+// the window's shape; keys become BIOS codes, the host pointer drives the
+// mouse driver. Events are pumped at
 // asks and glances (at most every 2 ms, so that busy loops stay fast),
 // at waits and in Idle(); frames are presented at most every 16 ms.
 #include <SDL.h>
@@ -9,6 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -18,6 +23,7 @@
 #include "platform/pc/font.h"
 #include "platform/pc/keycodes.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/sdlkeys.h"
 
 namespace dospc {
 namespace {
@@ -30,93 +36,6 @@ constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 constexpr int kTextBlinkMs = 267;    // attribute blink half-period, as a VGA's 16 frames
 constexpr int kCursorBlinkMs = 133;  // cursor half-period, 8 frames
 
-// PC scan codes (set 1) of the keys that type characters, by SDL scan code.
-uint8_t CharacterScanCode(SDL_Scancode sc) {
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
-    static constexpr uint8_t kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                             0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                             0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    return kLetters[sc - SDL_SCANCODE_A];
-  }
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) return static_cast<uint8_t>(0x02 + (sc - SDL_SCANCODE_1));
-  switch (sc) {
-    case SDL_SCANCODE_MINUS: return 0x0C;
-    case SDL_SCANCODE_EQUALS: return 0x0D;
-    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
-    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
-    case SDL_SCANCODE_SEMICOLON: return 0x27;
-    case SDL_SCANCODE_APOSTROPHE: return 0x28;
-    case SDL_SCANCODE_GRAVE: return 0x29;
-    case SDL_SCANCODE_BACKSLASH: return 0x2B;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
-    case SDL_SCANCODE_COMMA: return 0x33;
-    case SDL_SCANCODE_PERIOD: return 0x34;
-    case SDL_SCANCODE_SLASH: return 0x35;
-    case SDL_SCANCODE_SPACE: return 0x39;
-    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
-    case SDL_SCANCODE_KP_MINUS: return 0x4A;
-    case SDL_SCANCODE_KP_PLUS: return 0x4E;
-    case SDL_SCANCODE_KP_DIVIDE: return 0x35;
-    case SDL_SCANCODE_KP_7: return 0x47;
-    case SDL_SCANCODE_KP_8: return 0x48;
-    case SDL_SCANCODE_KP_9: return 0x49;
-    case SDL_SCANCODE_KP_4: return 0x4B;
-    case SDL_SCANCODE_KP_5: return 0x4C;
-    case SDL_SCANCODE_KP_6: return 0x4D;
-    case SDL_SCANCODE_KP_1: return 0x4F;
-    case SDL_SCANCODE_KP_2: return 0x50;
-    case SDL_SCANCODE_KP_3: return 0x51;
-    case SDL_SCANCODE_KP_0: return 0x52;
-    case SDL_SCANCODE_KP_PERIOD: return 0x53;
-    default: return 0;
-  }
-}
-
-// Keys without a character (or with a fixed one), as normal / Shift / Ctrl / Alt.
-struct SpecialKey {
-  SDL_Scancode sc;
-  uint16_t normal, shift, ctrl, alt;
-};
-
-constexpr SpecialKey kSpecialKeys[] = {
-    {SDL_SCANCODE_ESCAPE, 0x011B, 0x011B, 0x011B, 0x0100},
-    {SDL_SCANCODE_RETURN, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
-    {SDL_SCANCODE_KP_ENTER, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
-    {SDL_SCANCODE_BACKSPACE, 0x0E08, 0x0E08, 0x0E7F, 0x0E00},
-    {SDL_SCANCODE_TAB, 0x0F09, 0x0F00, 0x9400, 0xA500},
-    {SDL_SCANCODE_F1, 0x3B00, 0x5400, 0x5E00, 0x6800},
-    {SDL_SCANCODE_F2, 0x3C00, 0x5500, 0x5F00, 0x6900},
-    {SDL_SCANCODE_F3, 0x3D00, 0x5600, 0x6000, 0x6A00},
-    {SDL_SCANCODE_F4, 0x3E00, 0x5700, 0x6100, 0x6B00},
-    {SDL_SCANCODE_F5, 0x3F00, 0x5800, 0x6200, 0x6C00},
-    {SDL_SCANCODE_F6, 0x4000, 0x5900, 0x6300, 0x6D00},
-    {SDL_SCANCODE_F7, 0x4100, 0x5A00, 0x6400, 0x6E00},
-    {SDL_SCANCODE_F8, 0x4200, 0x5B00, 0x6500, 0x6F00},
-    {SDL_SCANCODE_F9, 0x4300, 0x5C00, 0x6600, 0x7000},
-    {SDL_SCANCODE_F10, 0x4400, 0x5D00, 0x6700, 0x7100},
-    {SDL_SCANCODE_F11, 0x8500, 0x8700, 0x8900, 0x8B00},
-    {SDL_SCANCODE_F12, 0x8600, 0x8800, 0x8A00, 0x8C00},
-    {SDL_SCANCODE_HOME, 0x4700, 0x4700, 0x7700, 0x9700},
-    {SDL_SCANCODE_UP, 0x4800, 0x4800, 0x8D00, 0x9800},
-    {SDL_SCANCODE_PAGEUP, 0x4900, 0x4900, 0x8400, 0x9900},
-    {SDL_SCANCODE_LEFT, 0x4B00, 0x4B00, 0x7300, 0x9B00},
-    {SDL_SCANCODE_RIGHT, 0x4D00, 0x4D00, 0x7400, 0x9D00},
-    {SDL_SCANCODE_END, 0x4F00, 0x4F00, 0x7500, 0x9F00},
-    {SDL_SCANCODE_DOWN, 0x5000, 0x5000, 0x9100, 0xA000},
-    {SDL_SCANCODE_PAGEDOWN, 0x5100, 0x5100, 0x7600, 0xA100},
-    {SDL_SCANCODE_INSERT, 0x5200, 0x5200, 0x9200, 0xA200},
-    {SDL_SCANCODE_DELETE, 0x5300, 0x5300, 0x9300, 0xA300},
-};
-
-// The keypad's navigation meanings when Num Lock is off.
-constexpr SpecialKey kKeypadNavigation[] = {
-    {SDL_SCANCODE_KP_7, 0x4700, 0x4737, 0x7700, 0},  {SDL_SCANCODE_KP_8, 0x4800, 0x4838, 0x8D00, 0},
-    {SDL_SCANCODE_KP_9, 0x4900, 0x4939, 0x8400, 0},  {SDL_SCANCODE_KP_4, 0x4B00, 0x4B34, 0x7300, 0},
-    {SDL_SCANCODE_KP_6, 0x4D00, 0x4D36, 0x7400, 0},  {SDL_SCANCODE_KP_1, 0x4F00, 0x4F31, 0x7500, 0},
-    {SDL_SCANCODE_KP_2, 0x5000, 0x5032, 0x9100, 0},  {SDL_SCANCODE_KP_3, 0x5100, 0x5133, 0x7600, 0},
-    {SDL_SCANCODE_KP_0, 0x5200, 0x5230, 0x9200, 0},  {SDL_SCANCODE_KP_PERIOD, 0x5300, 0x532E, 0x9300, 0},
-};
-
 uint32_t Argb(Rgb c) { return 0xFF000000u | (c.r << 16) | (c.g << 8) | c.b; }
 
 class SdlBackend final : public Backend {
@@ -127,9 +46,41 @@ class SdlBackend final : public Backend {
     // The DOS layer owns SIGINT; SDL must not turn it into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // Only the display systems the environment names, unless the user chose
+    // a driver: SDL would otherwise try every driver it has, some of which
+    // complain on standard error or draw nowhere.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (!chosen || !*chosen) {
+      const char* wayland = std::getenv("WAYLAND_DISPLAY");
+      const char* x11 = std::getenv("DISPLAY");
+      if (wayland && *wayland) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && *x11 ? "wayland,x11" : "wayland");
+      } else if (x11 && *x11) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+      }
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
       return false;
+    }
+    // SDL falls back to drivers that draw into memory when no display can
+    // be reached; a window nobody sees would wait for keys for ever.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!ShowsSomething(driver)) {
+      error = std::string("the video driver \"") + (driver ? driver : "") + "\" shows nothing";
+      return false;
+    }
+    if (SDL_GetNumVideoDisplays() < 1) {
+      error = std::string("the video driver \"") + driver + "\" has no display";
+      return false;
+    }
+    return true;
+  }
+
+  static bool ShowsSomething(const char* driver) {
+    if (!driver) return false;
+    for (const char* blind : {"offscreen", "dummy", "evdev"}) {
+      if (std::strcmp(driver, blind) == 0) return false;
     }
     return true;
   }
@@ -215,8 +166,9 @@ class SdlBackend final : public Backend {
       lx = pc.MouseX() / 8 * 8 + 4;
       ly = pc.MouseY() / 8 * 16 + 8;
     }
-    int wx = 0, wy = 0;
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(lx) + 0.5f, static_cast<float>(ly) + 0.5f, &wx, &wy);
+    const Placement p = Place();
+    const int wx = static_cast<int>((p.x + (lx + 0.5) * p.scale) / p.pixels_per_point_x);
+    const int wy = static_cast<int>((p.y + (ly + 0.5) * p.scale) / p.pixels_per_point_y);
     SDL_WarpMouseInWindow(window_, wx, wy);
   }
 
@@ -229,33 +181,77 @@ class SdlBackend final : public Backend {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) Fatal(std::string("cannot draw in the window: ") + SDL_GetError());
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     SetUpTexture(pc, /*resize_window=*/true);
     Present(pc);
   }
 
-  // The texture is the mode's size (640 x 400 for text); SDL's logical size
-  // scales it by whole numbers and maps pointer positions back.
+  // Where the texture goes in the window: the largest whole-number scale
+  // that fits, centred; a window smaller than the picture shrinks it, still
+  // in proportion. In renderer pixels, which may be finer than the
+  // window's points on a high-density display.
+  struct Placement {
+    double x = 0, y = 0, scale = 1;
+    double pixels_per_point_x = 1, pixels_per_point_y = 1;
+  };
+
+  Placement Place() const {
+    Placement p;
+    int out_w = 0, out_h = 0, win_w = 0, win_h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0) return p;
+    SDL_GetWindowSize(window_, &win_w, &win_h);
+    if (win_w > 0 && win_h > 0) {
+      p.pixels_per_point_x = static_cast<double>(out_w) / win_w;
+      p.pixels_per_point_y = static_cast<double>(out_h) / win_h;
+    }
+    const int whole = std::min(out_w / texture_w_, out_h / texture_h_);
+    p.scale = whole >= 1 ? whole : std::min(static_cast<double>(out_w) / texture_w_, static_cast<double>(out_h) / texture_h_);
+    p.x = std::floor((out_w - texture_w_ * p.scale) / 2);
+    p.y = std::floor((out_h - texture_h_ * p.scale) / 2);
+    return p;
+  }
+
+  // The window takes the mode's size times the largest whole number that
+  // fits the desktop's usable area, keeping its centre where it can.
+  void SizeWindow(int w, int h) {
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+      return;
+    }
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect usable{0, 0, w, h};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+      SDL_DisplayMode desktop;
+      if (SDL_GetDesktopDisplayMode(display, &desktop) == 0) usable = {0, 0, desktop.w, desktop.h};
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const int room_w = usable.w - left - right;
+    const int room_h = usable.h - top - bottom;
+    int scale = 1;
+    while (w * (scale + 1) <= room_w && h * (scale + 1) <= room_h) ++scale;
+    int old_x = 0, old_y = 0, old_w = 0, old_h = 0;
+    SDL_GetWindowPosition(window_, &old_x, &old_y);
+    SDL_GetWindowSize(window_, &old_w, &old_h);
+    const int new_w = w * scale, new_h = h * scale;
+    if (new_w == old_w && new_h == old_h) return;
+    SDL_SetWindowSize(window_, new_w, new_h);
+    const int x = std::clamp(old_x + old_w / 2 - new_w / 2, usable.x + left, std::max(usable.x + left, usable.x + usable.w - right - new_w));
+    const int y = std::clamp(old_y + old_h / 2 - new_h / 2, usable.y + top, std::max(usable.y + top, usable.y + usable.h - bottom - new_h));
+    SDL_SetWindowPosition(window_, x, y);
+  }
+
+  // The texture is the mode's size (640 x 400 for text).
   void SetUpTexture(PC& pc, bool resize_window) {
     const int w = pc.InGraphics() ? pc.Width() : 640;
     const int h = pc.InGraphics() ? pc.Height() : kTextRows * 16;
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture_) Fatal(std::string("cannot make the screen texture: ") + SDL_GetError());
-    SDL_RenderSetLogicalSize(renderer_, w, h);
     texture_w_ = w;
     texture_h_ = h;
     pixels_.assign(static_cast<size_t>(w) * h, 0);
-    if (resize_window) {
-      int scale = 1;
-      SDL_DisplayMode desktop;
-      if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desktop) == 0) {
-        while (w * (scale + 1) <= desktop.w * 9 / 10 && h * (scale + 1) <= desktop.h * 9 / 10 && scale < 4) ++scale;
-      }
-      SDL_SetWindowSize(window_, w * scale, h * scale);
-    }
+    if (resize_window) SizeWindow(w, h);
   }
 
   void WaitEvents(PC& pc, int timeout_ms) {
@@ -280,8 +276,20 @@ class SdlBackend final : public Backend {
         pc.RaiseBreak();
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          exposed_ = true;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            // Redrawn at once: the program may be waiting for a key and
+            // not look at the screen again for a long time.
+            exposed_ = true;
+            if (texture_) Present(pc);
+            break;
+          default:
+            break;
         }
         break;
       case SDL_KEYDOWN:
@@ -308,7 +316,11 @@ class SdlBackend final : public Backend {
     }
   }
 
-  void MovePointer(PC& pc, int lx, int ly) {
+  // Window points to screen pixels through the placement.
+  void MovePointer(PC& pc, int wx, int wy) {
+    const Placement p = Place();
+    int lx = static_cast<int>(std::floor((wx * p.pixels_per_point_x - p.x) / p.scale));
+    int ly = static_cast<int>(std::floor((wy * p.pixels_per_point_y - p.y) / p.scale));
     lx = std::clamp(lx, 0, texture_w_ - 1);
     ly = std::clamp(ly, 0, texture_h_ - 1);
     if (pc.InGraphics()) {
@@ -319,41 +331,13 @@ class SdlBackend final : public Backend {
   }
 
   void KeyDown(PC& pc, const SDL_Keysym& ks) {
-    const SDL_Scancode sc = ks.scancode;
-    const bool ctrl = (ks.mod & KMOD_CTRL) != 0;
-    const bool alt = (ks.mod & KMOD_ALT) != 0;
-    const bool shift = (ks.mod & KMOD_SHIFT) != 0;
     pending_scan_ = 0;
-    if ((ctrl && (sc == SDL_SCANCODE_C || sc == SDL_SCANCODE_PAUSE || sc == SDL_SCANCODE_SCROLLLOCK)) ||
-        sc == SDL_SCANCODE_CANCEL) {
-      pc.RaiseBreak();
-      return;
-    }
-    auto pick = [&](const SpecialKey& k) { return alt ? k.alt : ctrl ? k.ctrl : shift ? k.shift : k.normal; };
-    if ((ks.mod & KMOD_NUM) == 0) {
-      for (const SpecialKey& k : kKeypadNavigation) {
-        if (k.sc == sc) {
-          if (const uint16_t code = pick(k)) pc.PushKey(code);
-          return;
-        }
-      }
-    }
-    for (const SpecialKey& k : kSpecialKeys) {
-      if (k.sc == sc) {
-        pc.PushKey(pick(k));
-        return;
-      }
-    }
-    const uint8_t scan = CharacterScanCode(sc);
-    if (scan == 0) return;
-    if (ctrl && sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
-      pc.PushKey(static_cast<uint16_t>((scan << 8) | (sc - SDL_SCANCODE_A + 1)));
-    } else if (alt && ((sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z))) {
-      pc.PushKey(static_cast<uint16_t>(scan << 8));
-    } else if (alt && sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) {
-      pc.PushKey(static_cast<uint16_t>((0x78 + (sc - SDL_SCANCODE_1)) << 8));
-    } else if (!ctrl && !alt) {
-      pending_scan_ = scan;  // the character comes with the text event that follows
+    const KeyTranslation t = TranslateKeyDown(ks.scancode, ks.mod);
+    switch (t.kind) {
+      case KeyTranslation::Kind::kBreak: pc.RaiseBreak(); break;
+      case KeyTranslation::Kind::kKey: pc.PushKey(t.code); break;
+      case KeyTranslation::Kind::kCharacterNext: pending_scan_ = t.scan; break;
+      case KeyTranslation::Kind::kNone: break;
     }
   }
 
@@ -409,7 +393,10 @@ class SdlBackend final : public Backend {
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), texture_w_ * 4);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    const Placement p = Place();
+    const SDL_Rect dst{static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(std::lround(texture_w_ * p.scale)),
+                       static_cast<int>(std::lround(texture_h_ * p.scale))};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
     shown_generation_ = pc.Generation();
     shown_palette_ = pc.PaletteGeneration();
