@@ -394,6 +394,10 @@ ScreenMapping::ScreenMapping(const DisplayView& view, const PlotterEmulation& em
     return d == 0 ? 1.0 : d;
   };
   const double sx = span(e_.low.x, e_.high.x), sy = span(e_.low.y, e_.high.y);
+  const double mzx = view.maxx * z, mzy = view.maxy * z;
+  col_ = {rotated_ ? static_cast<double>(e_.low.y) : e_.low.x, (rotated_ ? sy : sx) * a_, mzx,
+          static_cast<double>(view.panX)};
+  row_ = {rotated_ ? static_cast<double>(e_.low.x) : e_.low.y, rotated_ ? sx : sy, mzy, static_cast<double>(view.panY)};
   if (!rotated_) {
     x_scale_ = f_ * view.maxx * z / (sx * a_);
     y_scale_ = f_ * view.maxy * z / sy;
@@ -403,40 +407,18 @@ ScreenMapping::ScreenMapping(const DisplayView& view, const PlotterEmulation& em
   }
 }
 
-double ScreenMapping::Screen_x(double v, int axis, bool& ok) const {
-  const double lo = axis == 0 ? e_.low.x : e_.low.y, hi = axis == 0 ? e_.high.x : e_.high.y;
-  const double range = hi - lo == 0 ? 1.0 : hi - lo;
-  const double mz = view_.maxx * view_.zoom;
-  double t = (v - lo) * mz / (range * a_);
-  t = f_ * t;
-  if (axis == 1) t = mz - t;
-  if (!(t <= kMaxScreen && t >= -kMaxScreen)) ok = false;
-  return t - view_.panX;
-}
-
-double ScreenMapping::Screen_y(double v, int axis, bool& ok) const {
-  const double lo = axis == 0 ? e_.low.x : e_.low.y, hi = axis == 0 ? e_.high.x : e_.high.y;
-  const double range = hi - lo == 0 ? 1.0 : hi - lo;
-  const double mz = view_.maxy * view_.zoom;
-  double t = (v - lo) * mz / range;
-  t = mz - t;
-  t = f_ * t;
-  if (!(t <= kMaxScreen && t >= -kMaxScreen)) ok = false;
-  return t - view_.panY;
-}
-
 bool ScreenMapping::Map(PlotPoint p, PlotPoint& screen) const {
-  bool ok = true;
-  double x, y;
-  if (!rotated_) {
-    x = Screen_x(p.x, 0, ok);
-    y = Screen_y(p.y, 1, ok);
-  } else {
-    x = Screen_x(p.y, 1, ok);
-    y = Screen_y(p.x, 0, ok);
-  }
-  screen = {Trunc_to_int32(x), Trunc_to_int32(y)};
-  return ok;
+  const double vx = rotated_ ? p.y : p.x, vy = rotated_ ? p.x : p.y;
+  // Columns: without rotation the x axis, with it the y axis right to left.
+  double tx = (vx - col_.lo) * col_.mz / col_.den;
+  tx = f_ * tx;
+  if (rotated_) tx = col_.mz - tx;
+  // Rows: the y axis (the x axis under rotation) up the screen.
+  double ty = (vy - row_.lo) * row_.mz / row_.den;
+  ty = row_.mz - ty;
+  ty = f_ * ty;
+  screen = {Trunc_to_int32(tx - col_.pan), Trunc_to_int32(ty - row_.pan)};
+  return tx <= kMaxScreen && tx >= -kMaxScreen && ty <= kMaxScreen && ty >= -kMaxScreen;
 }
 
 ScreenResult Plot_to_screen(std::FILE* plot, const DisplayView& view, const ScreenSettings& settings,

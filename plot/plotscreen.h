@@ -106,12 +106,16 @@ class ScreenMapping {
   bool rotated() const { return rotated_; }
 
  private:
-  double Screen_x(double v, int axis, bool& ok) const;
-  double Screen_y(double v, int axis, bool& ok) const;
+  // One screen axis: t = (v - lo) * mz / den, then flipped and scaled by f
+  // in the order the screen columns and rows are computed.
+  struct Axis {
+    double lo = 0, den = 1, mz = 0, pan = 0;
+  };
 
   DisplayView view_;
   PlotterEmulation e_;
   double a_ = 1.0, f_ = 1.0;
+  Axis col_, row_;  // the plotter axes the screen's columns and rows show
   double x_scale_ = 0.0, y_scale_ = 0.0;
   bool rotated_ = false;
 };

@@ -16,13 +16,6 @@ std::int32_t Saturating_add(std::int32_t a, std::int64_t b) { return Clamp_to_in
 
 }  // namespace
 
-std::int32_t Trunc_to_int32(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
-}
-
 void Reset_plot_state(PlotState& s, const PlotterEmulation& emulation) {
   s.PenDown = false;
   s.Absolute = true;
@@ -70,6 +63,25 @@ std::int32_t Scale_to_plotter(const PlotState& s, int axis, std::int32_t v) {
   const __int128 span = umax - umin;
   if (span == 0) return static_cast<std::int32_t>(p1);
   const __int128 range = p2 - p1;
+  // Both products fit in 64 bits when the range does in 31: the common case,
+  // without 128-bit divisions.
+  if (range < (std::int64_t{1} << 31) && range > -(std::int64_t{1} << 31)) {
+    const auto r64 = static_cast<std::int64_t>(range), s64 = static_cast<std::int64_t>(span);
+    const std::int64_t pa = static_cast<std::int64_t>(v) * r64, pb = static_cast<std::int64_t>(umin) * r64;
+    constexpr std::int64_t kExact = std::int64_t{1} << 53;
+    std::int64_t a, b;
+    if (pa < kExact && pa > -kExact && pb < kExact && pb > -kExact && s64 < kExact && s64 > -kExact) {
+      // Below 2^53 the quotient of two doubles, truncated, is the integer
+      // quotient: a correctly rounded quotient never reaches the next
+      // integer. Much cheaper than a 64-bit division.
+      a = static_cast<std::int64_t>(static_cast<double>(pa) / static_cast<double>(s64));
+      b = static_cast<std::int64_t>(static_cast<double>(pb) / static_cast<double>(s64));
+    } else {
+      a = pa / s64;
+      b = pb / s64;
+    }
+    return Clamp_to_int32(p1 + static_cast<__int128>(a) - b);
+  }
   return Clamp_to_int32(p1 + v * range / span - umin * range / span);
 }
 
