@@ -398,6 +398,8 @@ ScreenMapping::ScreenMapping(const DisplayView& view, const PlotterEmulation& em
   col_ = {rotated_ ? static_cast<double>(e_.low.y) : e_.low.x, (rotated_ ? sy : sx) * a_, mzx,
           static_cast<double>(view.panX)};
   row_ = {rotated_ ? static_cast<double>(e_.low.x) : e_.low.y, rotated_ ? sx : sy, mzy, static_cast<double>(view.panY)};
+  col_.k = col_.mz / col_.den;
+  row_.k = row_.mz / row_.den;
   if (!rotated_) {
     x_scale_ = f_ * view.maxx * z / (sx * a_);
     y_scale_ = f_ * view.maxy * z / sy;
@@ -410,11 +412,11 @@ ScreenMapping::ScreenMapping(const DisplayView& view, const PlotterEmulation& em
 bool ScreenMapping::Map(PlotPoint p, PlotPoint& screen) const {
   const double vx = rotated_ ? p.y : p.x, vy = rotated_ ? p.x : p.y;
   // Columns: without rotation the x axis, with it the y axis right to left.
-  double tx = (vx - col_.lo) * col_.mz / col_.den;
+  double tx = (vx - col_.lo) * col_.k;
   tx = f_ * tx;
   if (rotated_) tx = col_.mz - tx;
   // Rows: the y axis (the x axis under rotation) up the screen.
-  double ty = (vy - row_.lo) * row_.mz / row_.den;
+  double ty = (vy - row_.lo) * row_.k;
   ty = row_.mz - ty;
   ty = f_ * ty;
   screen = {Trunc_to_int32(tx - col_.pan), Trunc_to_int32(ty - row_.pan)};

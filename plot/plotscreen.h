@@ -106,10 +106,10 @@ class ScreenMapping {
   bool rotated() const { return rotated_; }
 
  private:
-  // One screen axis: t = (v - lo) * mz / den, then flipped and scaled by f
-  // in the order the screen columns and rows are computed.
+  // One screen axis: t = (v - lo) * mz / den (k = mz / den), then flipped
+  // and scaled by f in the order the screen columns and rows are computed.
   struct Axis {
-    double lo = 0, den = 1, mz = 0, pan = 0;
+    double lo = 0, den = 1, mz = 0, pan = 0, k = 0;
   };
 
   DisplayView view_;
