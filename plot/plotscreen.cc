@@ -409,18 +409,29 @@ ScreenMapping::ScreenMapping(const DisplayView& view, const PlotterEmulation& em
   }
 }
 
-bool ScreenMapping::Map(PlotPoint p, PlotPoint& screen) const {
-  const double vx = rotated_ ? p.y : p.x, vy = rotated_ ? p.x : p.y;
+std::int32_t ScreenMapping::Screen_x(double v, int axis, bool& ok) const {
   // Columns: without rotation the x axis, with it the y axis right to left.
-  double tx = (vx - col_.lo) * col_.k;
-  tx = f_ * tx;
-  if (rotated_) tx = col_.mz - tx;
+  double t = (v - col_.lo) * col_.k;
+  t = f_ * t;
+  if (axis == 1) t = col_.mz - t;
+  if (!(t <= kMaxScreen && t >= -kMaxScreen)) ok = false;
+  return Trunc_to_int32(t - col_.pan);
+}
+
+std::int32_t ScreenMapping::Screen_y(double v, int axis, bool& ok) const {
   // Rows: the y axis (the x axis under rotation) up the screen.
-  double ty = (vy - row_.lo) * row_.k;
-  ty = row_.mz - ty;
-  ty = f_ * ty;
-  screen = {Trunc_to_int32(tx - col_.pan), Trunc_to_int32(ty - row_.pan)};
-  return tx <= kMaxScreen && tx >= -kMaxScreen && ty <= kMaxScreen && ty >= -kMaxScreen;
+  double t = (v - row_.lo) * row_.k;
+  t = row_.mz - t;
+  t = f_ * t;
+  if (!(t <= kMaxScreen && t >= -kMaxScreen)) ok = false;
+  return Trunc_to_int32(t - row_.pan);
+}
+
+bool ScreenMapping::Map(PlotPoint p, PlotPoint& screen) const {
+  bool ok = true;
+  if (!rotated_) screen = {Screen_x(p.x, 0, ok), Screen_y(p.y, 1, ok)};
+  else screen = {Screen_x(p.y, 1, ok), Screen_y(p.x, 0, ok)};
+  return ok;
 }
 
 ScreenResult Plot_to_screen(std::FILE* plot, const DisplayView& view, const ScreenSettings& settings,

@@ -98,6 +98,12 @@ class ScreenMapping {
   // beyond +-2^31 (zoomed in too far: Maximum Zoom Exceeded). Results
   // within that bound that leave 32 bits after the pan saturate.
   bool Map(PlotPoint plotter, PlotPoint& screen) const;
+  // The screen column and row of a plotter coordinate of `axis` (0 x, 1 y).
+  // REQUIRES: `axis` is the one the mapping draws there: columns show x (y
+  // under rotation), rows y (x under rotation). `ok` is cleared when the
+  // value is beyond the mapping's range.
+  std::int32_t Screen_x(double v, int axis, bool& ok) const;
+  std::int32_t Screen_y(double v, int axis, bool& ok) const;
   // Pixels per plotter unit along the screen axis the plotter's x axis is
   // drawn on (for the radius of circles), and the one its y axis is drawn
   // on (for heights and widths).
