@@ -110,6 +110,11 @@ class ScreenOutput final : public PlotOutput {
     last_screen_ = screen;
     return true;
   }
+  // Half the width of wide lines; a line wider than the screen covers it
+  // whatever its width.
+  int Half_width() const {
+    return std::min<int>(std::max<int>(0, s_.PenThickness) / 2, std::max(screen_.X2, screen_.Y2) + 1);
+  }
   void Line(PlotPoint a, PlotPoint b);
   void Thick_line(int x1, int y1, int x2, int y2);
   void Circle_or_arc(PlotPoint centre, double radius, double start, double end);
@@ -142,7 +147,7 @@ void ScreenOutput::Line(PlotPoint a, PlotPoint b) {
   }
   // A wide line is cut to the screen widened by its half width, so that its
   // edge shows along the border.
-  const std::int32_t h = std::max<std::int32_t>(0, s_.PenThickness) / 2;
+  const std::int32_t h = Half_width();
   const ClipRect wide{screen_.X1 - h, screen_.Y1 - h, screen_.X2 + h, screen_.Y2 + h};
   if (Clip_line(wide, a.x, a.y, b.x, b.y)) Thick_line(a.x, a.y, b.x, b.y);
 }
@@ -152,7 +157,7 @@ void ScreenOutput::Thick_line(int x1, int y1, int x2, int y2) {
   const int dx = x2 - x1, dy = y2 - y1;
   const int sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
   const int ax = std::abs(dx), ay = std::abs(dy);
-  const int h = std::max<int>(0, s_.PenThickness) / 2;
+  const int h = Half_width();
   int e = 0;
   // Only the part of each run that lies on the screen is put.
   if (ax >= ay) {
