@@ -373,7 +373,7 @@ ScreenSettings Screen_settings(const Settings& settings) {
 }
 
 int Colour_number(int position) {
-  return position >= 0 && position < 16 ? dosprog::Color_number(position) : 0;
+  return position >= 0 && position < dosprog::kColorCount ? dosprog::Color_number(position) : 0;
 }
 
 void Clear_plot_screen(const ScreenSettings& settings) {
