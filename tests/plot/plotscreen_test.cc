@@ -124,6 +124,7 @@ struct GoldenCase {
   std::string plot;
   bool rotated = false;
   int driver = bgi::VGA, mode = bgi::VGAHI;
+  double aspect = 1.0;
 };
 
 std::string Pe_square() {
@@ -184,6 +185,10 @@ std::vector<GoldenCase> Golden_cases() {
                    "SP1;MA500,500;DA10000,500;DA10000,7500;SP2;MA5000,4000;CI5000,4000,1500;SP3;LT2;"
                    "MA500,7000;DR9500,0;LT;SP4;MA2000,6000;CS2,3;TXSPGL text;SP5;MR500,-500;DR1000,0;"});
   cases.push_back({"primitives_8514", 'H', cases[0].plot, false, bgi::IBM8514, bgi::IBM8514LO});
+  cases.push_back({"primitives_8514_high", 'H', cases[0].plot, false, bgi::IBM8514, bgi::IBM8514HI});
+  // Aspect correction 0.8: columns are divided by it and scaled by it again
+  // (the smaller of it and 1), so the width stays; rows shrink to 0.8.
+  cases.push_back({"aspect_correction", 'H', cases[0].plot, false, bgi::VGA, bgi::VGAHI, 0.8});
   return cases;
 }
 
@@ -194,6 +199,7 @@ TEST_F(PlotScreen, GoldenPlots) {
     Start(c.driver, c.mode);
     Dialect(c.dialect);
     settings.Emulation.rotate = c.rotated ? 1 : 0;
+    settings.AspectCorrection = c.aspect;
     session = {};
     const ScreenResult r = Draw(c.plot);
     EXPECT_EQ(r.code, kScreenDone) << r.error << " " << r.text;
