@@ -153,6 +153,13 @@ int whelpdef(std::string_view path, uint16_t key, int battr, int wattr, int bold
   return 0;
 }
 
+void whelpcolors(int battr, int wattr, int boldattr, int barattr) {
+  g_help.battr = battr;
+  g_help.wattr = wattr;
+  g_help.boldattr = boldattr;
+  g_help.barattr = barattr;
+}
+
 void whelpwin(int srow, int scol, int erow, int ecol, int btype, bool title) {
   g_help.srow = srow;
   g_help.scol = scol;

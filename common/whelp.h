@@ -39,6 +39,8 @@ void whelpprofile(HelpProfile profile);
 // Returns 0, or -1 when the key cannot be bound (key 0).
 int whelpdef(std::string_view path, uint16_t key, int battr, int wattr, int boldattr, int barattr,
              std::function<void()> open = {});
+// New colours for the registered viewer (after a colour change).
+void whelpcolors(int battr, int wattr, int boldattr, int barattr);
 // Where the help window goes; `title` puts " <program> Help " on top.
 void whelpwin(int srow, int scol, int erow, int ecol, int btype, bool title);
 // Shows the current category (or the topmost non-zero one on the stack)

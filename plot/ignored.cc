@@ -104,8 +104,14 @@ SkipResult Skip_command(PlotReader& r, const PlotState& state, const Token& toke
   Skipper skip(r, listener);
   if (token.first() == static_cast<unsigned char>(Slot_text(dialect, kSlotOutputFamily)[0])) {
     if (listener) listener->Ignored_command(token, kSlotOutputFamily);
-    if (dialect == PlotDialect::DMPL) skip.Through(r.terminator());
-    else skip.To_command(false);
+    if (dialect == PlotDialect::DMPL) {
+      // Numbers after the command are its parameters, never a coordinate
+      // pair.
+      skip.Through(r.terminator());
+      skip.Numbers();
+    } else {
+      skip.To_command(false);
+    }
     return {CommandKind::OutputFamily, kSlotOutputFamily};
   }
   const int slot = Find_slot(dialect, token.view());

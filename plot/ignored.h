@@ -5,7 +5,8 @@
 //   1. A token whose first character is that of the output-family slot (O,
 //      DM/PL E) is skipped: HPGL and SPGL up to the terminator (consumed) or
 //      the next letter (pushed back, as these commands take no parameters);
-//      DM/PL up to its terminator.
+//      DM/PL up to its terminator, and the numbers that follow (its
+//      parameters).
 //   2. A token found in the dialect's table is recognised and its parameters
 //      skipped whatever they are, leaving the stream at the next command. In
 //      HPGL that is up to the terminator or the next letter, with quoted

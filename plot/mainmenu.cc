@@ -15,15 +15,13 @@
 #include "platform/dos/dosfs.h"
 #include "plot/emulations.h"
 #include "plot/errorbox.h"
+#include "plot/parammenu.h"
 #include "plot/translateui.h"
 #if QUILRN_HAS_DISPLAY
 #include "plot/display.h"
 #endif
 #if QUILRN_HAS_SENDPLOT
 #include "plot/sendplot.h"
-#endif
-#if QUILRN_HAS_PARAMMENU
-#include "plot/parammenu.h"
 #endif
 #if QUILRN_HAS_CONTPLOT
 #include "plot/contplot.h"
@@ -54,7 +52,6 @@ constexpr int kMainMenuHelp = 1;
 // stays unselectable.
 constexpr bool kHaveDisplay = QUILRN_HAS_DISPLAY;
 constexpr bool kHaveSend = QUILRN_HAS_SENDPLOT;
-constexpr bool kHaveParameters = QUILRN_HAS_PARAMMENU;
 constexpr bool kHaveContinuous = QUILRN_HAS_CONTPLOT;
 
 int Text_attr(int colour) { return cxl::Attr(colour, 0); }
@@ -136,13 +133,6 @@ void Translate_plot_to_dxf() {
   Plot_control(kPlotTranslate);
 }
 
-void Operating_parameters() {
-  quil.MenuAgain = true;
-#if QUILRN_HAS_PARAMMENU
-  Parameter_Menu();
-#endif
-}
-
 void Continuous_plot() {
 #if QUILRN_HAS_CONTPLOT
   Continuous_plotting();
@@ -199,8 +189,7 @@ bool Run_main_menu() {
       {11, "Select Plotter Emulation", 'E', kTagEmulation, 0, [] { Select_plotter_emulation(Show_current_settings); }},
       // The menu stays on the screen while the parameter menu runs, and
       // closes when it returns.
-      {13, "Set Operating Parameters", 'P', kTagParameters, cxl::M_CLOSE | (kHaveParameters ? 0 : off),
-       Operating_parameters},
+      {13, "Set Operating Parameters", 'P', kTagParameters, cxl::M_CLOSE, Parameter_Menu},
       {15, "Toggle Rotation", 'R', kTagRotation, 0, Rotation},
       {17, "Begin Continuous Plotting", 'B', kTagContinuous, kHaveContinuous ? 0 : off, Continuous_plot},
       {19, "Quit Quillrun", 'Q', kTagQuit, cxl::M_CLOSB, Quit_confirmation},

@@ -73,6 +73,20 @@ std::int32_t Scale_to_plotter(const PlotState& s, int axis, std::int32_t v) {
   return Clamp_to_int32(p1 + v * range / span - umin * range / span);
 }
 
+std::int32_t Plotter_to_user(const PlotState& s, int axis, std::int32_t v) {
+  if (!s.ScaleOn) return v;
+  const bool y = axis != 0;
+  const __int128 umin = y ? s.UserMin.y : s.UserMin.x;
+  const __int128 umax = y ? s.UserMax.y : s.UserMax.x;
+  const __int128 p1 = y ? s.P1.y : s.P1.x;
+  const __int128 p2 = y ? s.P2.y : s.P2.x;
+  const __int128 range = p2 - p1;
+  if (range == 0) return static_cast<std::int32_t>(umin);
+  const __int128 span = umax - umin;
+  const __int128 r = v * span / range + umin - p1 * span / range;
+  return Clamp_to_int32(r);
+}
+
 void Apply_IP(PlotState& s, const PlotterEmulation& emulation, std::span<const float> n) {
   if (n.empty()) {
     s.P1 = emulation.P1;

@@ -64,6 +64,13 @@ void Begin_plot_run(PlotState& state, const PlotterEmulation& emulation);
 // every value to p1 (the plotter would divide by zero).
 std::int32_t Scale_to_plotter(const PlotState& state, int axis, std::int32_t v);
 
+// User-unit coordinate of a plotter-unit one on `axis` (0 x, 1 y), the
+// inverse of Scale_to_plotter:
+//   v*(umax-umin)/(p2-p1) + umin - p1*(umax-umin)/(p2-p1)
+// with each division truncating. Products are formed wide; results beyond 32
+// bits saturate. Scaling points that coincide on the axis give umin.
+std::int32_t Plotter_to_user(const PlotState& state, int axis, std::int32_t v);
+
 // Input P1 and P2 from the numbers an IP command actually carried:
 //   4: P1 and P2 as given;
 //   2: P1 as given, P2 moved by the same amount (P2 - P1 is kept);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/filenames.h"
@@ -63,7 +64,30 @@ void Start_help() {
   whelpwin(3, 0, 24, 79, cxl::BT_SINGLE, true);
 }
 
+// `--help`, `-h` and `--version` as the first argument: text on standard
+// output before anything else (no screen, no file touched).
+bool Help_or_version(std::string_view arg) {
+  if (arg == "--version") {
+    std::printf("%s\n", kQuilrnBanner);
+    return true;
+  }
+  if (arg != "--help" && arg != "-h") return false;
+  std::fputs("Usage: QUILRN [-P | -D] plotfile\n"
+             "    QUILRN             - the main menu\n"
+             "    QUILRN plotfile    - display plotfile on the screen\n"
+             "    QUILRN -D plotfile - translate plotfile to DXF (into its directory)\n"
+             "    QUILRN -P plotfile - send plotfile to the plotter\n"
+             "    --help, -h         - this text\n"
+             "    --version          - the program's name and version\n"
+             "A plotfile that exists as named is used as it is; otherwise the plot file\n"
+             "extension of the settings (.PLT) is added. Exit status: 0 done, 1 when the\n"
+             "operation failed or was aborted, 130 after Ctrl-C.\n",
+             stdout);
+  return true;
+}
+
 int Run(int argc, char** argv) {
+  if (argc > 1 && Help_or_version(argv[1])) return 0;
   dos::OwnDirectory();  // resolved before a save can rename a new file over it
   dos::SetBreakHandler(Signal_break);
   dospc::Machine().SetBreakHandler(CtrlBreakHandler);

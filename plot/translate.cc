@@ -16,16 +16,12 @@
 #include "plot/dxfwrite.h"
 #include "plot/errorbox.h"
 #include "plot/ignored.h"
+#include "plot/interp.h"
 #include "plot/plotread.h"
 #include "plot/zoomplot.h"
 
 namespace plot {
 namespace {
-
-// As the program has always written it: angles of arcs and the turn of the
-// label direction come out in whole degrees from these.
-constexpr double kTwoPi = 6.283185307;
-constexpr double kTwoPiDirection = 6.2831852;
 
 constexpr std::string_view kTempName = "QUILRN.T$$";
 // LastOut after anything that moves the plotter's pen to a place the
@@ -44,15 +40,11 @@ std::int16_t Saturate16(std::int32_t v) {
   return static_cast<std::int16_t>(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v);
 }
 
-std::int32_t Saturating_add(std::int32_t a, double b) { return Trunc_to_int32(static_cast<double>(a) + b); }
-
 void Count(std::int32_t& n) {
   if (n != std::numeric_limits<std::int32_t>::max()) ++n;
 }
 
-enum class Step : std::uint8_t { Next, End, Unknown };
-
-class Translator final : public PeSink, public IgnoredListener {
+class Translator final : public PlotOutput {
  public:
   Translator(const TranslateJob& job, const TranslatorSettings& settings, TranslatorUi& ui)
       : job_(job), set_(settings), ui_(ui), dxf_out_(job.OutputIsDxf), clip_(job.ClipToView) {}
@@ -77,9 +69,10 @@ class Translator final : public PeSink, public IgnoredListener {
     log_.reset();
   }
 
-  bool Is(const Token& t, int slot) const { return Token_is(t, s_.Dialect, slot); }
   bool Logging() const { return log_.has_value(); }
   bool Zoomed() const { return !dxf_out_; }
+  // The pen's plotter point.
+  PlotPoint TrPoint() const { return interp_->pen_point(); }
   void Log(std::string_view text) {
     if (log_) log_->Put(text);
   }
@@ -87,10 +80,6 @@ class Translator final : public PeSink, public IgnoredListener {
     if (log_) log_->PutInt(v);
   }
   std::int32_t Layer() const { return set_.PenColor[static_cast<std::size_t>(Pen_index(s_.PenNumber))]; }
-  void Show_commands() {
-    Count(commands_);
-    ui_.Commands_scanned(commands_);
-  }
   void Count_segment() {
     Count(SegmentCount_);
     ui_.Vectors_written(SegmentCount_);
@@ -102,44 +91,45 @@ class Translator final : public PeSink, public IgnoredListener {
     s_.PenThickness = Saturate16(Trunc_to_int32(units));
   }
 
-  Step Command(const Token& t);
-  void Translate_to(PlotPoint user);
-  void Write_segment(PlotPoint from, PlotPoint to, bool pen_down);
-  void Select_pen_command();
-  void Line_type_command();
-  void Pen_width_command();
-  void Scale_command();
-  void Input_p1_p2();
-  void Direction_command();
-  void Tick_length();
-  void Tick(bool x_tick);
-  void Write_dxf_circle();
-  void Write_arc();
-  void Write_dxf_text();
   void Clipped_circle(const Token& t);
   void Clipped_label(const Token& t);
-  void Device_control(const Token& t);
-  void Label_terminator();
-  void End_of_plot();
   bool Ignored(const Token& t);
   // Copies characters to the zoomed plot while `keep` says so; the one that
   // stops the copy is consumed when it is the terminator, else pushed back.
   template <class Keep>
   void Copy_while(Keep keep);
 
-  // PeSink
-  bool Move_or_draw(PlotPoint to, bool pen_down) override {
-    Write_segment(TrPoint, to, pen_down);
-    TrPoint = to;
+  // PlotOutput
+  bool Stop_requested() override { return ui_.Abort_requested(); }
+  void Command_read() override {
+    Count(commands_);
+    ui_.Commands_scanned(commands_);
+  }
+  Take Take_command(const Token& t, int slot, PlotReader& r) override;
+  bool Move(PlotPoint from, PlotPoint to, bool pen_down) override;
+  void Pen_up_command() override;
+  void Pen_selected(std::int32_t pen, bool in_pe) override;
+  bool Circle(PlotPoint centre, std::int32_t radius) override;
+  bool Arc(const ArcSpec& arc) override;
+  void Begin_label(const LabelSpec& label) override;
+  bool Label_char(unsigned char c) override;
+  bool End_label(bool terminated) override;
+  void Label_terminator_set() override;
+  void Device_control(const Token& t, const DeviceControl& dc) override;
+  bool Scaling_points_not_set() override {
+    ui_.Error(kErrScalingPointsNotSet, "");
     return true;
   }
-  void Select_pen(std::int32_t pen) override;
+  void Scale_set(bool set) override;
+  void Input_points_set() override;
+  bool Skip(const Token& t, PlotReader&, const PlotState&) override { return Ignored(t); }
   // IgnoredListener
   void Ignored_command(const Token& token, int slot) override;
   void Ignored_text(unsigned char c) override {
     if (log_) log_->Put(static_cast<char>(c));
     if (zoom_) zoom_->Put(c);
   }
+  void End_of_plot();
 
   const TranslateJob& job_;
   const TranslatorSettings& set_;
@@ -148,14 +138,16 @@ class Translator final : public PeSink, public IgnoredListener {
   const bool clip_;
   PlotState s_;
   std::optional<PlotReader> r_;
+  const PlotInterpreter* interp_ = nullptr;
   std::optional<OutBuf> out_, log_;
   std::optional<DxfWriter> dxf_;
   std::optional<ZoomPlotWriter> zoom_;
   ClipRect window_;
   OutputOptions options_;
   double fill_scale_ = 1.0;
-  PlotPoint TrPoint;  // current point, plotter units
   bool first_pen_up_ = true;
+  PlotPoint label_at_;
+  std::int64_t label_chars_ = 0;
   std::int32_t commands_ = 0;
   std::int32_t SegmentCount_ = 0;
   TranslateResult result_;
@@ -224,28 +216,24 @@ TranslateResult Translator::Run() {
   }
 
   r_.emplace(job_.plot, s_.Dialect);
-  PlotReader& r = *r_;
-  while (!r.at_end()) {
-    if (ui_.Abort_requested()) {
-      Close_log("\nAborted.\n");
-      return Finish(End::Aborted);
-    }
-    const Token t = Read_mnemonic(r);
-    if (t.end) break;
-    const Step step = Command(t);
-    if (step == Step::End) break;
-    if (step == Step::Unknown) {
-      std::string token(t.view());
-      ui_.Error(kErrUnrecognizedCommand, token);
-      Close_log("\nError termination.\n");
-      return Finish(End::Failed);
-    }
+  PlotInterpreter interp(*r_, s_, e, *this);
+  interp_ = &interp;
+  const InterpResult run = interp.Run();
+  interp_ = nullptr;
+  if (run.stop == InterpResult::Stop::Aborted) {
+    Close_log("\nAborted.\n");
+    return Finish(End::Aborted);
+  }
+  if (run.stop == InterpResult::Stop::Unknown) {
+    ui_.Error(kErrUnrecognizedCommand, std::string(run.token.view()));
+    Close_log("\nError termination.\n");
+    return Finish(End::Failed);
   }
 
   End_of_plot();
   if (dxf_) dxf_->Write_dxf_trailer();
   Close_log("\nCompleted.\n");
-  const bool written = out_->Close() && !r.read_error();
+  const bool written = out_->Close() && !r_->read_error();
   out_.reset();
   if (!written || !temp.Commit()) {
     temp.Abandon();
@@ -257,110 +245,43 @@ TranslateResult Translator::Run() {
   return done;
 }
 
-Step Translator::Command(const Token& t) {
-  PlotReader& r = *r_;
-  const PlotDialect d = s_.Dialect;
-  const unsigned char first = t.first();
-  if (Is_number_start(t)) {
-    Show_commands();
-    r.Unget();
-    Translate_to(Read_coordinate_pair(r, s_));
-    return Step::Next;
+PlotOutput::Take Translator::Take_command(const Token& t, int slot, PlotReader& r) {
+  const bool dmpl = s_.Dialect == PlotDialect::DMPL;
+  switch (slot) {
+    case kSlotSelectPen:
+      if (!zoom_) return Take::No;
+      zoom_->Mnemonic(kSlotSelectPen);
+      Copy_while([&r](int c) { return c != r.separator() && c != ',' && !Is_letter(c); });
+      return Take::Done;
+    case kSlotLineType:
+      if (!zoom_) return Take::No;
+      zoom_->Mnemonic(kSlotLineType);
+      Copy_while([&r, dmpl](int c) { return Is_number_start(c) || c == r.separator() || (!dmpl && c == ' '); });
+      return Take::Done;
+    case kSlotPenWidth:
+      if (!zoom_) return Take::No;
+      zoom_->Mnemonic(kSlotPenWidth);
+      Copy_while([&r](int c) { return Is_number_start(c) || c == r.separator(); });
+      return Take::Done;
+    case kSlotCircle:
+      if (!Zoomed() && !clip_) return Take::No;
+      Clipped_circle(t);
+      return Take::Done;
+    case kSlotLabel:
+      if (!Zoomed() && !clip_) return Take::No;
+      Clipped_label(t);
+      return Take::Done;
+    default:
+      // Direction, character sizes and label origin: a zoomed plot keeps
+      // them as the plot wrote them.
+      if (!Zoomed()) return Take::No;
+      return Ignored(t) ? Take::Done : Take::Unknown;
   }
-  // The file ended inside a mnemonic: what came before is complete.
-  if (t.length == 1 && r.at_end() && (d != PlotDialect::DMPL || first == 'E' || first == 'C')) return Step::End;
-  const bool spgl = d == PlotDialect::SPGL;
-  if (Is(t, kSlotPlotRelative) || Is(t, kSlotDrawRelative) || Is(t, kSlotMoveRelative)) {
-    s_.Absolute = false;
-    if (spgl) s_.TrPenDown = Is(t, kSlotDrawRelative);
-  } else if (Is(t, kSlotPlotAbsolute2) || Is(t, kSlotPlotAbsolute) || Is(t, kSlotMoveAbsolute)) {
-    s_.Absolute = true;
-    if (spgl) s_.TrPenDown = Is(t, kSlotPlotAbsolute);
-  } else if (Is(t, kSlotPenUp)) {
-    s_.TrPenDown = false;
-    if (first_pen_up_) {
-      first_pen_up_ = false;
-      if (zoom_) {
-        zoom_->Pen_up();
-        s_.OutPenDown = false;
-      }
-    }
-  } else if (Is(t, kSlotPenDown)) {
-    s_.TrPenDown = true;
-  } else if (Is(t, kSlotPolylineEncoded)) {
-    Show_commands();
-    Parse_pe(r, s_, s_.TrPenDown, *this);
-  } else if (Is(t, kSlotSelectPen)) {
-    Select_pen_command();
-  } else if (Is(t, kSlotLineType)) {
-    Line_type_command();
-  } else if (Is(t, kSlotPenWidth)) {
-    Pen_width_command();
-    s_.ThickLines = true;
-  } else if (Is(t, kSlotCircle)) {
-    if (Zoomed() || clip_) Clipped_circle(t);
-    else Write_dxf_circle();
-    s_.TrPenDown = false;
-  } else if (Is(t, kSlotArcAbsolute)) {
-    Write_arc();
-  } else if (Is(t, kSlotLabel)) {
-    if (Zoomed() || clip_) Clipped_label(t);
-    else Write_dxf_text();
-  } else if (Is(t, kSlotLabelTerminator)) {
-    // Before the output family: DM/PL's ET begins with that family's E.
-    Label_terminator();
-  } else if (Is(t, kSlotOneCharacter)) {
-    r.Get();
-  } else if (first == 27) {
-    Device_control(t);
-  } else if (Is(t, kSlotScale)) {
-    Scale_command();
-  } else if (Is(t, kSlotAbsoluteDirection)) {
-    if (Zoomed()) return Ignored(t) ? Step::Next : Step::Unknown;
-    Direction_command();
-  } else if (Is(t, kSlotAbsoluteCharSize) || Is(t, kSlotRelativeCharSize)) {
-    if (Zoomed()) return Ignored(t) ? Step::Next : Step::Unknown;
-    std::array<float, 2> n{};
-    const int count = Read_parameters(r, n);
-    if (count == 0) {
-      s_.CharHeight = 150.0f;  // the plotter's default size
-    } else if (count >= 2) {
-      s_.CharHeight = Is(t, kSlotAbsoluteCharSize)
-                          ? static_cast<float>(static_cast<double>(n[1]) * s_.UnitsPerCm)
-                          : static_cast<float>((static_cast<double>(s_.P2.y) - s_.P1.y) * (n[1] / 100.0));
-    }
-  } else if (Is(t, kSlotLabelOrigin)) {
-    if (Zoomed() || d != PlotDialect::HPGL) return Ignored(t) ? Step::Next : Step::Unknown;
-    std::array<float, 1> n{};
-    s_.LabelOrigin = Read_parameters(r, n) == 0 ? 1 : static_cast<std::uint8_t>(Trunc_to_int32(n[0]));
-  } else if (Is(t, kSlotHome)) {
-    s_.TrPenDown = false;
-    Translate_to({0, 0});
-  } else if (Is(t, kSlotInputP1P2)) {
-    Input_p1_p2();
-  } else if (Is(t, kSlotTickLength)) {
-    Tick_length();
-  } else if (Is(t, kSlotXTick) || Is(t, kSlotYTick)) {
-    Tick(Is(t, kSlotXTick));
-  } else if (first == 0 || first == 0xFF || first == ';' || first == 26 || first == ' ' || Is(t, kSlotEndOfPlot)) {
-    return Step::End;
-  } else {
-    return Ignored(t) ? Step::Next : Step::Unknown;
-  }
-  return Step::Next;
 }
 
-void Translator::Translate_to(PlotPoint user) {
-  s_.CurX = user.x;
-  s_.CurY = user.y;
-  const PlotPoint to{Scale_to_plotter(s_, 0, user.x), Scale_to_plotter(s_, 1, user.y)};
-  Write_segment(TrPoint, to, s_.TrPenDown);
-  TrPoint = to;
-}
-
-void Translator::Write_segment(PlotPoint from, PlotPoint to, bool pen_down) {
-  if (!pen_down) return;
-  if (clip_ && !Clip_line(window_, from.x, from.y, to.x, to.y)) return;
+bool Translator::Move(PlotPoint from, PlotPoint to, bool pen_down) {
+  if (!pen_down) return true;
+  if (clip_ && !Clip_line(window_, from.x, from.y, to.x, to.y)) return true;
   if (options_.FillRange) {
     Fit_to_range(from, window_, options_, fill_scale_);
     Fit_to_range(to, window_, options_, fill_scale_);
@@ -371,14 +292,23 @@ void Translator::Write_segment(PlotPoint from, PlotPoint to, bool pen_down) {
     Count(SegmentCount_);
   }
   Count_segment();
+  return true;
 }
 
-void Translator::Select_pen(std::int32_t pen) {
+void Translator::Pen_up_command() {
+  if (!first_pen_up_) return;
+  first_pen_up_ = false;
+  if (zoom_) {
+    zoom_->Pen_up();
+    s_.OutPenDown = false;
+  }
+}
+
+void Translator::Pen_selected(std::int32_t pen, bool in_pe) {
   // A pen chosen inside polyline-encoded data is chosen as by the
   // select-pen command: its own layer, its own width.
-  s_.PenNumber = static_cast<std::uint8_t>(pen);
   Set_pen_thickness();
-  if (zoom_) zoom_->Select_pen(pen);
+  if (in_pe && zoom_) zoom_->Select_pen(pen);
 }
 
 template <class Keep>
@@ -397,79 +327,9 @@ void Translator::Copy_while(Keep keep) {
   zoom_->Terminator();
 }
 
-void Translator::Select_pen_command() {
-  PlotReader& r = *r_;
-  if (zoom_) {
-    zoom_->Mnemonic(kSlotSelectPen);
-    Copy_while([&r](int c) { return c != r.separator() && c != ',' && !Is_letter(c); });
-    return;
-  }
-  if (Probe_terminator(r)) {
-    s_.PenNumber = 1;
-  } else {
-    s_.PenNumber = static_cast<std::uint8_t>(Trunc_to_int32(Read_number(r)));
-  }
-  Set_pen_thickness();
-}
-
-void Translator::Line_type_command() {
-  PlotReader& r = *r_;
-  const bool dmpl = s_.Dialect == PlotDialect::DMPL;
-  if (zoom_) {
-    zoom_->Mnemonic(kSlotLineType);
-    Copy_while([&r, dmpl](int c) { return Is_number_start(c) || c == r.separator() || (!dmpl && c == ' '); });
-    return;
-  }
-  if (dmpl) {
-    s_.LineType = Probe_terminator(r) ? 0 : static_cast<std::uint8_t>(Trunc_to_int32(Read_number(r)));
-    return;
-  }
-  // The pattern number and the pattern length, which is dropped; blanks
-  // separate them as well as commas do.
-  std::array<float, 2> n{};
-  s_.LineType = Read_parameters(r, n) == 0 ? 0 : static_cast<std::uint8_t>(Trunc_to_int32(n[0]));
-}
-
-void Translator::Pen_width_command() {
-  PlotReader& r = *r_;
-  if (zoom_) {
-    zoom_->Mnemonic(kSlotPenWidth);
-    Copy_while([&r](int c) { return Is_number_start(c) || c == r.separator(); });
-    return;
-  }
-  if (Probe_terminator(r)) return;
-  const float width = Read_number(r);
-  const int pen = Pen_index(Trunc_to_int32(Read_number(r)));
-  s_.PenWidth[static_cast<std::size_t>(pen)] = width;
-}
-
-void Translator::Scale_command() {
-  PlotReader& r = *r_;
-  if (zoom_) zoom_->Mnemonic(kSlotScale);
-  // xmin, xmax, ymin, ymax and the HP-GL type (and its isotropic extras).
-  std::array<float, 7> n{};
-  const int count = Read_parameters(r, n);
-  bool set = false;
-  if (count == 0) {
-    s_.UserMin = s_.P1;
-    s_.UserMax = s_.P2;
-    set = true;
-  } else if (count >= 4) {
-    if (s_.Dialect == PlotDialect::HPGL && s_.P1 == PlotPoint{} && s_.P2 == PlotPoint{}) {
-      ui_.Error(kErrScalingPointsNotSet, "");
-    } else {
-      s_.UserMin = {Trunc_to_int32(n[0]), Trunc_to_int32(n[2])};
-      s_.UserMax = {Trunc_to_int32(n[1]), Trunc_to_int32(n[3])};
-      if (s_.Dialect == PlotDialect::HPGL && count >= 5 && Trunc_to_int32(n[4]) == 2) {
-        s_.UserMax.x = Trunc_to_int32(static_cast<double>(s_.UserMax.x) * s_.P2.x);
-        s_.UserMax.y = Trunc_to_int32(static_cast<double>(s_.UserMax.y) * s_.P2.y);
-      }
-      s_.ScaleOn = true;
-      set = true;
-    }
-  }
-  // One to three numbers make no user window: nothing changes.
+void Translator::Scale_set(bool set) {
   if (!zoom_) return;
+  zoom_->Mnemonic(kSlotScale);
   if (set) {
     zoom_->Int(s_.UserMin.x);
     zoom_->Separator();
@@ -482,10 +342,7 @@ void Translator::Scale_command() {
   zoom_->Terminator();
 }
 
-void Translator::Input_p1_p2() {
-  std::array<float, 8> n{};
-  const int count = Read_parameters(*r_, n);
-  Apply_IP(s_, set_.Emulation, std::span<const float>(n.data(), static_cast<std::size_t>(count < 4 ? count : 4)));
+void Translator::Input_points_set() {
   if (!zoom_) return;
   // The plotter must map user units as the translator did.
   zoom_->Mnemonic(kSlotInputP1P2);
@@ -499,202 +356,84 @@ void Translator::Input_p1_p2() {
   zoom_->Terminator();
 }
 
-void Translator::Direction_command() {
-  std::array<float, 2> n{};
-  if (Read_parameters(*r_, n) == 0) {
-    s_.LabelAngle = 0.0f;
-    return;
-  }
-  const double run = n[0], rise = n[1];
-  if (run == 0.0) s_.LabelAngle = rise > 0.0 ? 90.0f : 270.0f;
-  else s_.LabelAngle = static_cast<float>(std::atan(rise / run) * 360.0 / kTwoPiDirection);
-}
-
-void Translator::Tick_length() {
-  PlotReader& r = *r_;
-  const int c = r.Get();
-  if (!Is_number_start(c)) {
-    s_.TickPlus = s_.TickMinus = 50;
-    return;
-  }
-  r.Unget();
-  s_.TickPlus = Saturate16(Trunc_to_int32(static_cast<double>(Read_number(r)) * 100.0));
-  s_.TickMinus = 0;
-  const int k = r.Get();
-  if (Is_number_start(k)) {
-    r.Unget();
-    s_.TickMinus = Saturate16(Trunc_to_int32(static_cast<double>(Read_number(r)) * 100.0));
-  }
-}
-
-void Translator::Tick(bool x_tick) {
-  const std::int32_t cx = s_.CurX, cy = s_.CurY;
-  const bool pen = s_.TrPenDown;
-  const PlotPoint base = TrPoint;
-  PlotPoint from{cx, cy}, to{cx, cy};
-  if (x_tick) {
-    const double d = static_cast<double>(s_.UserMax.y) - s_.UserMin.y;
-    from.y = Trunc_to_int32(cy - d * s_.TickMinus / 10000.0);
-    to.y = Trunc_to_int32(cy + d * s_.TickPlus / 10000.0);
-  } else {
-    const double d = static_cast<double>(s_.UserMax.x) - s_.UserMin.x;
-    from.x = Trunc_to_int32(cx - d * s_.TickMinus / 10000.0);
-    to.x = Trunc_to_int32(cx + d * s_.TickPlus / 10000.0);
-  }
-  s_.TrPenDown = false;
-  Translate_to(from);
-  s_.TrPenDown = true;
-  Translate_to(to);
-  // The pen returns to where it stood, in the state it was in: an axis drawn
-  // with ticks along it goes on from the tick's foot.
-  s_.TrPenDown = pen;
-  s_.CurX = cx;
-  s_.CurY = cy;
-  TrPoint = base;
-}
-
-void Translator::Write_dxf_circle() {
-  PlotReader& r = *r_;
-  PlotPoint centre;
-  std::int32_t radius;
-  if (s_.Dialect == PlotDialect::HPGL) {
-    centre = TrPoint;
-    radius = Trunc_to_int32(Read_number(r));
-    // A radius is a length: the x axis's factor, without its offset.
-    if (s_.ScaleOn) {
-      const __int128 span = static_cast<__int128>(s_.UserMax.x) - s_.UserMin.x;
-      const __int128 range = static_cast<__int128>(s_.P2.x) - s_.P1.x;
-      radius = span == 0 ? 0 : Trunc_to_int32(static_cast<double>(radius * range / span));
-    }
-    if (!Probe_terminator(r)) Read_number(r);  // chord tolerance
-  } else {
-    const float x = Read_number(r), y = Read_number(r);
-    if (s_.Absolute) {
-      centre = {Trunc_to_int32(x), Trunc_to_int32(y)};
-    } else {
-      s_.CurX = Saturating_add(s_.CurX, x);
-      s_.CurY = Saturating_add(s_.CurY, y);
-      centre = {s_.CurX, s_.CurY};
-    }
-    radius = Trunc_to_int32(Read_number(r));
-  }
+bool Translator::Circle(PlotPoint centre, std::int32_t radius) {
   dxf_->Circle(Layer(), centre, radius);
   Count_segment();
+  return true;
 }
 
-void Translator::Write_arc() {
-  PlotReader& r = *r_;
-  const float x = Read_number(r), y = Read_number(r);
-  const PlotPoint user = s_.Absolute ? PlotPoint{Trunc_to_int32(x), Trunc_to_int32(y)}
-                                     : PlotPoint{Saturating_add(s_.CurX, x), Saturating_add(s_.CurY, y)};
-  const PlotPoint centre{Scale_to_plotter(s_, 0, user.x), Scale_to_plotter(s_, 1, user.y)};
-  const std::int32_t sweep = Trunc_to_int32(Read_number(r));
-  if (s_.Dialect == PlotDialect::HPGL && !Probe_terminator(r)) Read_number(r);  // chord tolerance
-  const double dx = static_cast<double>(TrPoint.x) - centre.x, dy = static_cast<double>(TrPoint.y) - centre.y;
-  const std::int32_t radius = Trunc_to_int32(std::sqrt(dy * dy + dx * dx));
-  const double ux = static_cast<double>(s_.CurX) - user.x, uy = static_cast<double>(s_.CurY) - user.y;
-  const std::int32_t a0 = Trunc_to_int32(std::atan2(uy, ux) / kTwoPi * 360.0);
-  const double end_angle = static_cast<double>(a0) + sweep;
-  if (radius != 0) {
+bool Translator::Arc(const ArcSpec& arc) {
+  if (arc.radius != 0) {
     if (dxf_) {
-      const double start = sweep >= 0 ? a0 : end_angle, end = sweep >= 0 ? end_angle : a0;
-      dxf_->Arc(Layer(), centre, radius, start, end);
+      const double end_angle = static_cast<double>(arc.start) + arc.sweep;
+      const double start = arc.sweep >= 0 ? arc.start : end_angle, end = arc.sweep >= 0 ? end_angle : arc.start;
+      dxf_->Arc(Layer(), arc.centre, arc.radius, start, end);
     } else {
       // The plotter draws the arc from where its pen stands.
-      if (zoom_->Move_to(s_, TrPoint) != 0) Count(SegmentCount_);
+      if (zoom_->Move_to(s_, arc.from) != 0) Count(SegmentCount_);
       zoom_->Pen_down(s_);
-      zoom_->Arc(user, sweep);
+      zoom_->Arc(arc.user_centre, arc.sweep);
+      s_.LastOut = arc.to;
     }
   }
-  // The pen ends at the end of the sweep: relative moves go on from there
-  // in user units, and lines from its plotter point.
-  const double e = end_angle * kTwoPi / 360.0;
-  const double user_radius = std::sqrt(ux * ux + uy * uy);
-  s_.CurX = Trunc_to_int32(user.x + user_radius * std::cos(e));
-  s_.CurY = Trunc_to_int32(user.y + user_radius * std::sin(e));
-  TrPoint = {Scale_to_plotter(s_, 0, s_.CurX), Scale_to_plotter(s_, 1, s_.CurY)};
-  if (zoom_ && radius != 0) s_.LastOut = TrPoint;
   Count_segment();
+  return true;
 }
 
-void Translator::Write_dxf_text() {
-  PlotReader& r = *r_;
-  const PlotPoint at = TrPoint;
-  dxf_->Begin_text(Layer(), at, s_.CharHeight);
-  if (s_.Dialect != PlotDialect::HPGL) {
-    // An option list: (S height, X run, Y rise, ...).
-    if (r.Get() == '(') {
-      bool have_run = false, have_rise = false;
-      double run = 0.0, rise = 0.0;
-      for (int c = r.Get(); c != PlotReader::kEnd && c != ')'; c = r.Get()) {
-        if (c == ',') continue;
-        const int option = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-        if (option == 'S') {
-          s_.CharHeight = static_cast<float>(static_cast<double>(Read_number(r)) * 7.0);
-        } else if (option == 'X') {
-          run = Read_number(r);
-          have_run = true;
-        } else if (option == 'Y') {
-          rise = Read_number(r);
-          have_rise = true;
-        }
-        // The rest of the item.
-        int k = r.Get();
-        while (k != PlotReader::kEnd && k != ',' && k != ')') k = r.Get();
-        if (k == ')' || k == PlotReader::kEnd) break;
-      }
-      if (have_run && have_rise) {
-        if (run == 0.0) s_.LabelAngle = rise > 0.0 ? 90.0f : 270.0f;
-        else s_.LabelAngle = static_cast<float>(std::atan(rise / run) * 360.0 / kTwoPiDirection);
-      }
-    } else {
-      r.Unget();
-    }
+void Translator::Begin_label(const LabelSpec& label) {
+  label_at_ = label.at;
+  label_chars_ = 0;
+  dxf_->Begin_text(Layer(), label.at, s_.CharHeight);
+}
+
+bool Translator::Label_char(unsigned char c) {
+  if (c != '\r' && c != '\n' && c != 0) {
+    dxf_->Text_char(c);
+    ++label_chars_;
   }
-  std::int64_t n = 0;
-  DxfWriter& dxf = *dxf_;
-  Read_label_text(r, s_.LabelTerm, [&dxf, &n](unsigned char c) {
-    if (c != '\r' && c != '\n' && c != 0) {
-      dxf.Text_char(c);
-      ++n;
-    }
-    return true;
-  });
+  return true;
+}
+
+bool Translator::End_label(bool) {
   const int j = Label_justification(s_.LabelOrigin);
-  double ax = at.x, ay = at.y;
-  if (j == 1 || j == 4) ax -= 0.4 * static_cast<double>(n);
-  if (j == 2) ax -= 0.8 * static_cast<double>(n);
+  double ax = label_at_.x, ay = label_at_.y;
+  const auto n = static_cast<double>(label_chars_);
+  if (j == 1 || j == 4) ax -= 0.4 * n;
+  if (j == 2) ax -= 0.8 * n;
   if (j == 4) ay += 0.5 * s_.CharHeight;
-  dxf.End_text(s_.LabelAngle, j, {Trunc_to_int32(ax), Trunc_to_int32(ay)});
+  dxf_->End_text(s_.LabelAngle, j, {Trunc_to_int32(ax), Trunc_to_int32(ay)});
   Count_segment();
+  return true;
 }
 
 void Translator::Clipped_circle(const Token& t) {
+  const PlotPoint at = TrPoint();
   if (Logging()) {
     Log("\nFollowing circle at ");
-    Log_int(TrPoint.x);
+    Log_int(at.x);
     Log(",");
-    Log_int(TrPoint.y);
+    Log_int(at.y);
     Log(":");
   }
   // An HP-GL circle is drawn around the plotter's pen.
-  if (zoom_ && s_.Dialect == PlotDialect::HPGL && zoom_->Move_to(s_, TrPoint) != 0) Count(SegmentCount_);
+  if (zoom_ && s_.Dialect == PlotDialect::HPGL && zoom_->Move_to(s_, at) != 0) Count(SegmentCount_);
   Ignored(t);
   if (zoom_) s_.OutPenDown = false;  // the plotter lifts it
 }
 
 void Translator::Clipped_label(const Token& t) {
+  const PlotPoint at = TrPoint();
   if (Logging()) {
     Log("\n");
     Log(t.view());
     Log(" at ");
-    Log_int(TrPoint.x);
+    Log_int(at.x);
     Log(",");
-    Log_int(TrPoint.y);
+    Log_int(at.y);
     Log(": ");
   }
   if (zoom_) {
-    if (zoom_->Move_to(s_, TrPoint) != 0) Count(SegmentCount_);
+    if (zoom_->Move_to(s_, at) != 0) Count(SegmentCount_);
     zoom_->Mnemonic(kSlotLabel);
   }
   Read_label_text(*r_, s_.LabelTerm, [this](unsigned char c) {
@@ -707,8 +446,7 @@ void Translator::Clipped_label(const Token& t) {
   }
 }
 
-void Translator::Device_control(const Token& t) {
-  const DeviceControl dc = Read_device_control(*r_);
+void Translator::Device_control(const Token& t, const DeviceControl& dc) {
   if (!zoom_) return;
   zoom_->Put(t.view());
   if (dc.command == PlotReader::kEnd) return;
@@ -717,14 +455,7 @@ void Translator::Device_control(const Token& t) {
   zoom_->Put(static_cast<unsigned char>(':'));
 }
 
-void Translator::Label_terminator() {
-  PlotReader& r = *r_;
-  if (s_.Dialect == PlotDialect::HPGL) {
-    const int c = r.Get();
-    if (c != PlotReader::kEnd) s_.LabelTerm = static_cast<unsigned char>(c);
-  } else {
-    s_.LabelTerm = static_cast<unsigned char>(Trunc_to_int32(Read_number(r)));
-  }
+void Translator::Label_terminator_set() {
   if (!zoom_) return;
   zoom_->Mnemonic(kSlotLabelTerminator);
   if (s_.Dialect == PlotDialect::HPGL) zoom_->Put(s_.LabelTerm);

@@ -13,13 +13,6 @@
 
 namespace plot {
 
-// User-unit coordinate of a plotter-unit one on `axis` (0 x, 1 y), the
-// inverse of Scale_to_plotter:
-//   v*(umax-umin)/(p2-p1) + umin - p1*(umax-umin)/(p2-p1)
-// with each division truncating. Products are formed wide; results beyond 32
-// bits saturate. Scaling points that coincide on the axis give umin.
-std::int32_t Plotter_to_user(const PlotState& state, int axis, std::int32_t v);
-
 // Writes plot text in one dialect. Pen bookkeeping (LastOut, OutPenDown)
 // lives in the PlotState passed in, as both the writer and the translator
 // read it.

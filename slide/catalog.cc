@@ -12,6 +12,14 @@ const char kLibraryHeader[kLibraryHeaderSize] = {'A', 'u', 't', 'o', 'C', 'A', '
                                                  'd', 'e', ' ', 'L', 'i', 'b', 'r', 'a', 'r', 'y', ' ',
                                                  '1', '.', '0', 13,  10,  26,  0,   0,   0,   0};
 
+bool UsableEntryName(std::string_view name) {
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127 || c == '/' || c == '\\') return false;
+  }
+  return true;
+}
+
 std::uint32_t Read_dir_entry(std::FILE* stream) {
   unsigned char e[kCatalogEntrySize];
   if (std::fread(e, 1, sizeof e, stream) != sizeof e) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace slide {
 
@@ -23,6 +24,13 @@ inline constexpr int kCatalogEntrySize = 36;
 inline constexpr int kNameFieldSize = 32;
 inline constexpr int kMaxEntryName = 31;
 extern const char kLibraryHeader[kLibraryHeaderSize];
+// What identifies a library: its header's text "AutoCAD Slide Library 1.0"
+// CR LF ^Z (the four bytes after it are not examined).
+inline constexpr std::string_view kLibraryIdentification{"AutoCAD Slide Library 1.0\r\n\x1a", 28};
+
+// A name that can stand for a file: no control character (below 32, or
+// 127) and no path separator ('/', '\\').
+bool UsableEntryName(std::string_view name);
 
 // Reads one entry at the stream's position into prog.NAME and prog.SLIDEADD
 // and returns the offset. At the end of the file NAME is empty.

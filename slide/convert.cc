@@ -2,6 +2,7 @@
 
 #include "common/filenames.h"
 #include "common/questions.h"
+#include "slide/libwrite.h"
 #include "slide/error.h"
 #include "slide/program.h"
 
@@ -10,8 +11,7 @@ namespace slide {
 bool OpenConversion(const char* extension, std::string* output_path, int create_error, ConversionFiles* files) {
   if (prog.argc() != 3) Error_and_out(kErrArgCount);
   prog.slidefile = prog.LibraryCase ? std::string(tmpslide) : Makefname(prog.arg(2), ".SLD");
-  files->slide = dos::Open(prog.slidefile, "rb");
-  if (!files->slide) Error_and_out(kErrOpenSlide);
+  files->slide = OpenOrFail(prog.slidefile, kErrOpenSlide);
   *output_path = RawName(prog.arg(2)) + extension;
   const bool replace = (prog.MenuMode && menu_hooks.ok_to_open) ? menu_hooks.ok_to_open(*output_path) != 0
                                                                  : OK_to_open(*output_path) != 0;

@@ -12,6 +12,7 @@
 
 #include "common/outbuf.h"
 #include "platform/dos/dosfs.h"
+#include "slide/slidefile.h"
 
 namespace slide {
 
@@ -25,18 +26,18 @@ inline std::int32_t TruncToInt32(Real v) {
   return v > 0 ? std::numeric_limits<std::int32_t>::max() : std::numeric_limits<std::int32_t>::min();
 }
 
-// The decimal text of x and of trunc(y x aspect) for every 16-bit
+// The decimal text of x and of trunc(y x scale) for every 16-bit
 // coordinate, worked out once per conversion: copying a prepared text is
 // several times cheaper than the multiplication, checks and formatting per
 // point. Entries are 8 bytes, up to 7 characters and their number in the
 // last byte; they are stored whole and the cursor advanced by the number.
 class CoordinateText {
  public:
-  explicit CoordinateText(double aspect);
+  explicit CoordinateText(double y_scale);
   // REQUIRES room for 12 bytes at `p`.
   char* X(char* p, std::int16_t x) const { return Put(p, x_.get(), x); }
   char* Y(char* p, std::int16_t y) const {
-    if (!y_) return outbuf::Int(p, TruncToInt32(y * aspect_));
+    if (!y_) return outbuf::Int(p, TruncToInt32(y * y_scale_));
     return Put(p, y_.get(), y);
   }
 
@@ -50,8 +51,8 @@ class CoordinateText {
   template <typename F>
   static bool Fill(std::uint64_t* table, F value_of);
 
-  double aspect_;
-  std::unique_ptr<std::uint64_t[]> x_, y_;  // y_ null: an aspect too large for 7 characters
+  double y_scale_;
+  std::unique_ptr<std::uint64_t[]> x_, y_;  // y_ null: a scale too large for 7 characters
 };
 
 template <typename F>
@@ -67,11 +68,24 @@ bool CoordinateText::Fill(std::uint64_t* table, F value_of) {
   return true;
 }
 
-inline CoordinateText::CoordinateText(double aspect)
-    : aspect_(aspect), x_(new std::uint64_t[1 << 16]), y_(new std::uint64_t[1 << 16]) {
+inline CoordinateText::CoordinateText(double y_scale)
+    : y_scale_(y_scale), x_(new std::uint64_t[1 << 16]), y_(new std::uint64_t[1 << 16]) {
   static_assert(std::endian::native == std::endian::little, "entries are laid out low byte first");
   Fill(x_.get(), [](int v) { return v; });
-  if (!Fill(y_.get(), [aspect](int v) { return TruncToInt32(v * aspect); })) y_.reset();
+  if (!Fill(y_.get(), [y_scale](int v) { return TruncToInt32(v * y_scale); })) y_.reset();
+}
+
+// The factor the converters multiply each y by: the height of one of the
+// slide's pixels in units of its width, High_x_dot / (High_y_dot x aspect).
+// The header's aspect ratio is that of the whole screen (for real slides it
+// equals High_x_dot / High_y_dot), so square pixels give 1 and the drawing
+// keeps the proportions it had on screen. A header without a usable ratio
+// or extent (0, negative, not finite) gives 1.
+inline double PixelHeight(const SlideHeader& h) {
+  const double aspect = h.aspect;
+  if (!std::isfinite(aspect) || aspect <= 0.0 || h.High_x_dot <= 0 || h.High_y_dot <= 0) return 1.0;
+  const double k = static_cast<double>(h.High_x_dot) / (static_cast<double>(h.High_y_dot) * aspect);
+  return std::isfinite(k) && k > 0.0 ? k : 1.0;
 }
 
 struct ConversionFiles {

@@ -9,6 +9,26 @@ namespace slide {
 
 MenuHooks menu_hooks;
 
+namespace {
+
+// Control characters in caret notation (^J for a line feed, ^? for 127), so
+// that a name read from a file cannot break or steer the error line.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) {
+      out += '^';
+      out += static_cast<char>(u == 127 ? '?' : u + 64);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string ErrorLine(int code) {
   std::string msg;
   switch (code) {
@@ -35,6 +55,9 @@ std::string ErrorLine(int code) {
     case 22: msg = "Entry name is longer than 31 characters: " + prog.NAME; break;
     case 23: msg = "Slide file is neither old nor new format: " + prog.slidefile; break;
     case 24: msg = "Can't write file: " + prog.failed_file; break;
+    case 25: msg = "File is not an AutoCAD slide: " + prog.failed_file; break;
+    case 26: msg = "File is not an AutoCAD slide library: " + prog.failed_file; break;
+    case 27: msg = "Library entry name holds a control character or a path separator: " + Printable(prog.NAME); break;
     default: msg = "Program error"; break;
   }
   return "Error: " + msg + ".";

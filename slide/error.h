@@ -30,6 +30,9 @@ enum ErrorCode : int {
   kErrNameTooLong = 22,
   kErrUnknownLevel = 23,
   kErrWrite = 24,
+  kErrNotASlide = 25,
+  kErrNotALibrary = 26,
+  kErrBadEntryName = 27,
 };
 
 // Thrown to end a command-line run; main exits with `status` after the exit

@@ -16,7 +16,4 @@ void RegisterLastHeader();
 // it outside one leaves graphics mode first.
 void CtrlBreakHandler();
 
-// The menu interface (started when there are no arguments).
-void RunMenu();
-
 }  // namespace slide

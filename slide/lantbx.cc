@@ -8,8 +8,10 @@
 #include "platform/dos/dosfs.h"
 #include "slide/error.h"
 #include "slide/exit.h"
+#include "slide/mainmenu.h"
 #include "slide/operations.h"
 #include "slide/program.h"
+#include "slide/usage.h"
 
 namespace slide {
 
@@ -21,13 +23,15 @@ std::string Upper(std::string s) {
 }
 
 int Run(int argc, char** argv) {
+  // Before anything else: no handler, no banner, no file touched.
+  if (argc > 1 && HelpOrVersion(argv[1])) return 0;
   dos::OwnDirectory();  // resolve the program's own path before anything can replace it
   std::atexit(PrintDone);
   dos::SetBreakHandler(CtrlBreakHandler);
   prog.argv.clear();
   for (int i = 0; i < argc; ++i) prog.argv.push_back(Upper(argv[i]));
   if (prog.argc() == 1) {
-    RunMenu();
+    MainMenu();
     return 0;
   }
   std::printf("\n%s", kBanner);

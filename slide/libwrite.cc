@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <string_view>
 
 #include "common/filenames.h"
 #include "common/fileutil.h"
@@ -10,6 +11,7 @@
 #include "slide/catalog.h"
 #include "slide/error.h"
 #include "slide/program.h"
+#include "slide/slidefile.h"
 
 namespace slide {
 
@@ -22,6 +24,7 @@ Catalog ReadCatalog(std::FILE* library, int read_error) {
   std::vector<std::uint32_t> offsets;
   std::fseek(library, kLibraryHeaderSize, SEEK_SET);
   for (Read_dir_entry(library); !prog.NAME.empty(); Read_dir_entry(library)) {
+    if (!UsableEntryName(prog.NAME)) Error_and_out(kErrBadEntryName);
     cat.entries.push_back({prog.NAME, 0, 0});
     offsets.push_back(prog.SLIDEADD);
   }
@@ -117,9 +120,35 @@ void LibraryWriter::Commit() {
   }
 }
 
+namespace {
+
+// True when the stream's next bytes are `id`; the position is kept.
+bool BeginsWith(std::FILE* f, std::string_view id) {
+  char head[64];
+  const long at = std::ftell(f);
+  const size_t n = std::fread(head, 1, id.size(), f);
+  std::fseek(f, at < 0 ? 0 : at, SEEK_SET);
+  return n == id.size() && std::string_view(head, n) == id;
+}
+
+}  // namespace
+
+bool HasSlideIdentification(std::FILE* slide) { return BeginsWith(slide, kSlideIdentification); }
+
+void CheckSlideIdentification(std::FILE* slide, const std::string& path) {
+  if (HasSlideIdentification(slide)) return;
+  prog.failed_file = path;
+  Error_and_out(kErrNotASlide);
+}
+
 dos::File OpenOrFail(const std::string& path, int code) {
   dos::File f = dos::Open(path, "rb");
   if (!f) Error_and_out(code);
+  if (code == kErrOpenSlide) CheckSlideIdentification(f.get(), path);
+  if ((code == kErrOpenLibrary || code == kErrOpenLibrary2) && !BeginsWith(f.get(), kLibraryIdentification)) {
+    prog.failed_file = path;
+    Error_and_out(kErrNotALibrary);
+  }
   return f;
 }
 

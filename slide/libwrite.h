@@ -63,8 +63,9 @@ struct Catalog {
 };
 
 // The catalog of the open library (read from offset 32 with Read_dir_entry)
-// and the extents of its slides. A read error gives `read_error`. Leaves the
-// stream at offset 32.
+// and the extents of its slides. A read error gives `read_error`; an entry
+// name that could not name a file (UsableEntryName) gives error 27, before
+// the caller writes anything. Leaves the stream at offset 32.
 Catalog ReadCatalog(std::FILE* library, int read_error);
 
 // The library's 32 header bytes (the standard header for a shorter file).
@@ -105,8 +106,17 @@ class LibraryWriter {
   std::uint64_t next_offset_ = 0;
 };
 
-// Opens `path` for reading; error `code` when that fails.
+// Opens `path` for reading; error `code` when that fails. A library (codes
+// 4 and 6) must begin with the library identification, a slide (code 5)
+// with the slide identification: otherwise error 26 or 25, before anything
+// of it is read. The stream is left at its start.
 dos::File OpenOrFail(const std::string& path, int code);
+// True when `slide` begins with the slide identification; the stream goes
+// back to where it was.
+bool HasSlideIdentification(std::FILE* slide);
+// Error 25 naming `path` unless `slide` begins with the slide
+// identification; the stream goes back to where it was.
+void CheckSlideIdentification(std::FILE* slide, const std::string& path);
 
 // 1 when `path` may be written: it does not exist or the user allows
 // replacing it (a window in menu mode, the console otherwise).

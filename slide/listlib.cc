@@ -14,6 +14,7 @@ void List_lib() {
   if (prog.argc() != 3) Error_and_out(kErrArgCount);
   prog.slidelib = Makefname(prog.arg(2), ".SLB");
   dos::File lib = OpenOrFail(prog.slidelib, kErrOpenLibrary);
+  ReadCatalog(lib.get(), kErrOpenLibrary);  // names checked before any is printed
   const bool wide = std::toupper(static_cast<unsigned char>(prog.arg(1)[0])) == 'W';
 
   std::fputs("\nSlide files included:\n", stdout);

@@ -7,16 +7,13 @@
 #include "common/ithdump.h"
 #include "common/prnprofile.h"
 #include "platform/cxl/cxl.h"
-#include "platform/printkit/shipped.h"
 #include "slide/error.h"
 #include "slide/program.h"
+#include "slide/savedef.h"
 
 namespace slide {
 
 namespace {
-
-// Stands for DefData's printer record until the stored defaults hold it.
-printkit::DeviceRecord printer_record = printkit::kShippedLantbx;
 
 constexpr std::array<const char*, 2> kPorts = {"LPT1", "LPT2"};
 
@@ -26,7 +23,7 @@ const PrinterProfile kProfile = {
     .library = "LANTBX.PDL",
     .prn_file = "LANTBX.PRN",
     .ports = kPorts,
-    .record = Current_printer_record,
+    .record = Def_printer_record,
     .status = [](const std::string& text) { StatusMsg(text); },
     .pick_srow = 4,
     .pick_scol = 20,
@@ -39,7 +36,8 @@ const PrinterProfile kProfile = {
     .no_library = [](const std::string&) { Error_and_out(kErrOpenPdl); },
     .no_memory = [] { Error_and_out(kErrNoMemory); },
     .no_port = [] { Error_and_out(kErrOpenPrinterPort); },
-    .chosen = nullptr,
+    // "Save Settings" becomes available.
+    .chosen = [] { prog.ChangesPending = 1; },
     .empty_library = nullptr,
     .orientation = [] { return prog.LandscapeFlag; },
     .paper_colour = nullptr,
@@ -48,8 +46,6 @@ const PrinterProfile kProfile = {
 };
 
 }  // namespace
-
-std::span<std::uint8_t, printkit::kDeviceSize> Current_printer_record() { return printer_record; }
 
 void PrintScreen() { Ithaca_Dump(prog.PrinterPort); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/counter.h"
+#include "slide/savedef.h"
 
 namespace slide {
 
@@ -33,20 +34,23 @@ struct Lantbx {
   int PrinterPort = 0;
   int BinDxfFlag = 0;
 
-  // Text colour settings (the stored defaults until the menu changes them).
-  int NormalTextColor = 3;
-  int BoldTextColor = 11;
-  int MenuGraphicsColor = 1;
-  int HighlightAttr = 48;
-  int ErrorTextColor = 4;
-  int UnselectableColor = 1;
+  // Text colour settings: the stored defaults until the menu changes them.
+  int NormalTextColor = Def_word(kDefNormalTextColor);
+  int BoldTextColor = Def_word(kDefBoldTextColor);
+  int MenuGraphicsColor = Def_word(kDefMenuGraphicsColor);
+  int HighlightAttr = Def_word(kDefHighlightAttr);
+  int ErrorTextColor = Def_word(kDefErrorTextColor);
+  int UnselectableColor = Def_word(kDefUnselectableColor);
 
   int MenuMode = 0;
   int LibraryCase = 0;
+  // A menu entry changed a setting since the last save.
+  int ChangesPending = 0;
 
   // Paths built by the operations and quoted by the error lines.
   std::string slidelib, slidefile, dxffile, pltfile, shwfile;
-  // Path named by error 24 (a write that failed).
+  // Path named by errors 24 to 26 (a write that failed, a file that is not
+  // a slide or not a library).
   std::string failed_file;
 
   // The catalog entry last read or about to be written.

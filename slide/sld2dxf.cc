@@ -6,8 +6,9 @@
 // either as text (each line ending CR LF, as DOS text mode wrote it) or as
 // AutoCAD's binary DXF (one-byte group codes, values low byte first). Both
 // encodings carry the same groups in the same order; in text the coordinates
-// are integers (y x aspect truncated toward zero), in binary they are the
-// exact doubles.
+// are integers (y x k truncated toward zero), in binary they are the exact
+// doubles. k is the height of a slide pixel in units of its width
+// (PixelHeight), so the DXF has the proportions the slide had on screen.
 //
 // The slide is read one record at a time and each LINE written as soon as
 // its record is read: memory stays the same whatever the slide's size. A
@@ -42,7 +43,7 @@ constexpr int kLayers = 17;
 
 // The conversion in progress.
 OutBuf* DXFFILE = nullptr;
-double aspect = 0.0;
+double y_scale = 1.0;
 const CoordinateText* coordinates = nullptr;  // text encoding
 
 
@@ -182,9 +183,9 @@ void Put_line_entity(int layer, std::int16_t x1, std::int16_t y1, std::int16_t x
   p = LayerName(p, layer);
   p = Byte(p, 0);
   p = Double(Byte(p, 10), x1);
-  p = Double(Byte(p, 20), y1 * aspect);
+  p = Double(Byte(p, 20), y1 * y_scale);
   p = Double(Byte(p, 11), x2);
-  p = Double(Byte(p, 21), y2 * aspect);
+  p = Double(Byte(p, 21), y2 * y_scale);
   DXFFILE->End(p);
 }
 
@@ -250,8 +251,8 @@ void Sld_2_dxf() {
   SlideReader reader(files.slide.get());
   SlideHeader header;
   reader.ReadHeader(&header);  // an incomplete header reads as an empty slide
-  aspect = header.aspect;
-  const CoordinateText text(aspect);
+  y_scale = PixelHeight(header);
+  const CoordinateText text(y_scale);
   coordinates = &text;
 
   if (binary) out.Put(kBinarySentinel);

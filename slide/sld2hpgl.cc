@@ -50,7 +50,7 @@ bool pen_down = false;
 
 void PutCommand(std::string_view text) { PLTFILE->Put(text); }
 
-// "PA%d,%d;" for a slide point: x as it is, y scaled by the aspect ratio.
+// "PA%d,%d;" for a slide point: x as it is, y scaled by the pixel height.
 char* Absolute(char* p, SlidePoint point) {
   using namespace outbuf;
   p = Lit(p, "PA");
@@ -294,14 +294,14 @@ void Sld_2_HPGL() {
   SlideReader reader(files.slide.get());
   SlideHeader header;
   reader.ReadHeader(&header);  // an incomplete header reads as an empty slide
-  const double aspect = header.aspect;
-  const CoordinateText text(aspect);
+  const double y_scale = PixelHeight(header);
+  const CoordinateText text(y_scale);
   coordinates = &text;
   // Square user units; the slide fills the plotting area in its tighter
   // direction. The quotients are taken in extended precision, as the x87
   // did, before they are cut to integers.
   const float sx = Quotient(kPlotWidth, header.High_x_dot);
-  const float sy = Quotient(kPlotHeight, header.High_y_dot * aspect);
+  const float sy = Quotient(kPlotHeight, header.High_y_dot * y_scale);
   const float scale = sx < sy ? sx : sy;
   const std::int32_t x_max = TruncToInt32(static_cast<long double>(kPlotWidth) / scale);
   const std::int32_t y_max = TruncToInt32(static_cast<long double>(kPlotHeight) / scale);

@@ -22,6 +22,7 @@
 #include "platform/dos/dosfs.h"
 #include "slide/convert.h"
 #include "slide/error.h"
+#include "slide/libwrite.h"
 #include "slide/operations.h"
 #include "slide/program.h"
 #include "slide/slidefile.h"
@@ -107,8 +108,7 @@ void ReencodeRecords(SlideReader& reader, Writer& w) {
 void Change_level() {
   if (prog.argc() != 3) Error_and_out(kErrArgCount);
   prog.slidefile = Makefname(prog.arg(2), ".SLD");
-  dos::File in = dos::Open(prog.slidefile, "rb");
-  if (!in) Error_and_out(kErrOpenSlide);
+  dos::File in = OpenOrFail(prog.slidefile, kErrOpenSlide);
   dos::ReplaceFile temp(prog.slidefile, tmpfile1);
   if (!temp.ok()) Error_and_out(kErrOpenTemp);
 

@@ -43,6 +43,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace slide {
@@ -51,6 +52,8 @@ inline constexpr int kMaxFillVertices = 10;
 inline constexpr int kNewHeaderSize = 31;
 inline constexpr int kOldHeaderSize = 34;
 inline constexpr double kAspectScale = 10000000.0;
+// The first 17 bytes of every slide file: "AutoCAD Slide" CR LF ^Z NUL.
+inline constexpr std::string_view kSlideIdentification{"AutoCAD Slide\r\n\x1a\0", 17};
 
 enum RecordKindByte : std::uint8_t {
   kOffsetVectorKind = 0xFB,

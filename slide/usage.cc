@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "slide/error.h"
+#include "slide/program.h"
 
 namespace slide {
 
-void Usage() {
+void PrintUsage() {
   static const char* const kLines[] = {
       "\nUsage: LANTBX option [slidlib/slidefile][slidefile/slidelib2][Time][Zoom]",
       "\nOption must be one of the following:",
@@ -29,9 +30,31 @@ void Usage() {
       "\n    v   - View slidefile from slidelib (for time, at zoom if present)",
       "\n    x   - Xplode all slidefiles from slidelib",
       "\n    +,- - Convert to new or old format",
+      // Every output of the command line goes into the current directory.
+      "\nExtracted slides (e, r, x) are written into the current directory.",
   };
   for (const char* line : kLines) std::fputs(line, stdout);
+}
+
+void Usage() {
+  PrintUsage();
   EndProgram(1);
+}
+
+bool HelpOrVersion(std::string_view arg) {
+  if (arg == "--version") {
+    std::printf("%s\n", kBanner);
+    return true;
+  }
+  if (arg == "--help" || arg == "-h") {
+    PrintUsage();
+    std::fputs("\n\nWithout arguments LANTBX starts its menu.\n"
+               "    --help, -h  - this text\n"
+               "    --version   - the program's name and version\n",
+               stdout);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace slide

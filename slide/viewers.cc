@@ -84,9 +84,10 @@ void Quadview() {
   for (int k = 0; k + 3 < prog.argc(); ++k) {
     prog.slidefile = Makefname(prog.arg(k + 3), ".SLD");
     dos::File f = dos::Open(prog.slidefile, "rb");
-    if (!f) {
+    if (!f || !HasSlideIdentification(f.get())) {
       if (graphics) bgi::closegraph();
-      Error_and_out(kErrOpenSlide);
+      if (!f) Error_and_out(kErrOpenSlide);
+      CheckSlideIdentification(f.get(), prog.slidefile);
     }
     if (!graphics) {
       Start_graphics();

@@ -178,12 +178,28 @@ void ReplaceFile::Abandon() {
   }
 }
 
-bool ReplaceFile::Commit() {
+bool ReplaceFile::Commit() { return Finish(false); }
+bool ReplaceFile::CommitDurably() { return Finish(true); }
+
+bool ReplaceFile::Finish(bool durable) {
   if (!file_) return false;
   bool good = std::fflush(file_.get()) == 0 && !std::ferror(file_.get());
+  if (good && durable) good = ::fsync(::fileno(file_.get())) == 0;
   std::FILE* f = file_.release();
   good = (std::fclose(f) == 0) && good;
-  if (good && ::rename(temp_host_.c_str(), target_host_.c_str()) == 0) return true;
+  if (good && ::rename(temp_host_.c_str(), target_host_.c_str()) == 0) {
+    if (durable) {
+      // The rename itself lasts only once the directory is on disk; the
+      // file is already there under one name or the other.
+      const std::string dir_path = DirOf(target_host_);
+      const int dir = ::open(dir_path.empty() ? "." : dir_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+      }
+    }
+    return true;
+  }
   ::unlink(temp_host_.c_str());
   return false;
 }

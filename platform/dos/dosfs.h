@@ -58,9 +58,14 @@ class ReplaceFile {
   // Flushes, checks for write errors and renames over the target. False
   // (temporary removed, target untouched) when anything failed.
   bool Commit();
+  // Commit() for a file whose loss would be worse than a slow save (the
+  // program's own executable): the new file reaches the disk before the
+  // rename, and the directory after it.
+  bool CommitDurably();
   void Abandon();
 
  private:
+  bool Finish(bool durable);
   std::string target_host_;
   std::string temp_host_;
   File file_;

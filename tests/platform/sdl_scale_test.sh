@@ -65,8 +65,11 @@ expect_picture() {
 }
 
 run() {
-  local renderer=$1 window=
-  (cd "$work" && DOSPC_SCREEN=sdl SDL_RENDER_DRIVER="$renderer" exec timeout 60 "$lantbx" s plan \
+  # Resizing makes X libraries that SDL loads and unloads again leave
+  # allocations a leak checker can no longer attribute ("unknown module");
+  # our own code's leaks are checked by the headless and window tests.
+  local renderer=$1 window= asan="${ASAN_OPTIONS:-}:detect_leaks=0"
+  (cd "$work" && ASAN_OPTIONS=$asan DOSPC_SCREEN=sdl SDL_RENDER_DRIVER="$renderer" exec timeout 60 "$lantbx" s plan \
     </dev/null >"$work/out" 2>"$work/err") &
   run_pid=$!
   for _ in $(seq 150); do

@@ -68,7 +68,8 @@ TEST(SkipCommand, LeavesTheStreamAtTheNextCommand) {
       // DM/PL and SPGL: the numbers after an ignored command are its own.
       {D, "Z100 200 U", K::Ignored, 94, "U", "100 200 "},
       {D, "@ U", K::Ignored, 9, "U", " "},
-      {D, "EF 12", K::OutputFamily, 8, "12", ""},
+      // The numbers after a DM/PL output-family command are its parameters.
+      {D, "EF 12 U", K::OutputFamily, 8, "U", "12 "},
       {D, "X1", K::Unknown, -1, "1", ""},
       {S, "RE10,20;PU", K::Ignored, 24, "PU", "10,20"},
       {S, "IW0,0,100,100;DA", K::Ignored, 16, "DA", "0,0,100,100"},

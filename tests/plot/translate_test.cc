@@ -82,10 +82,31 @@ const std::vector<DxfCase>& Cases() {
       {"scaled_circle", PlotDialect::HPGL, "IP0,0,2000,2000;SC-100,100,-100,100;PA0,0;CI10;",
        "CIRCLE 8=1 10=1000 20=1000 40=100"},
       // Start angle 30, sweep -90: from -60 to 30; the pen goes on from the
-      // arc's end, relative moves too.
+      // arc's end as drawn (on the radius 999 written), relative moves too.
       {"arc_negative_sweep", PlotDialect::HPGL, "PA866,500;AA0,0,-90;PD;PR10,0;",
        "ARC 8=1 10=0 20=0 40=999 50=-60 51=30\n"
-       "LINE 6=CONTINUOUS 8=1 10=499 20=-866 11=509 21=-866"},
+       "LINE 6=CONTINUOUS 8=1 10=499 20=-865 11=509 21=-865"},
+      // 141 x cos 55 degrees: the line starts at the arc's end, 80, not at
+      // 81 from the untruncated radius.
+      {"arc_end_on_the_written_radius", PlotDialect::HPGL, "PU;PA100,100;AA0,0,10;PD0,0;",
+       "ARC 8=1 10=0 20=0 40=141 50=45 51=55\n"
+       "LINE 6=CONTINUOUS 8=1 10=80 20=115 11=0 21=0"},
+      // Under scaling the end is taken in plotter units and the user point
+      // is its image: the next line starts on the arc (radius 2000 from the
+      // centre (2000, 2000)), not up to 100 units off it.
+      {"arc_end_under_scaling", PlotDialect::HPGL, "IP0,0,4000,4000;SC0,40,0,40;PA40,20;AA20,20,45;PD;PR0,0;",
+       "ARC 8=1 10=2000 20=2000 40=2000 50=0 51=45\n"
+       "LINE 6=CONTINUOUS 8=1 10=3414 20=3414 11=3400 21=3400"},
+      // The numbers after a DM/PL output-family command are its parameters:
+      // no stray line to (3, 0).
+      {"dmpl_output_family_parameters", PlotDialect::DMPL, "U 0 0 D 10 10 EF 3 D 20 20 ",
+       "LINE 6=CONTINUOUS 8=1 10=0 20=0 11=10 21=10\nLINE 6=CONTINUOUS 8=1 10=10 20=10 11=20 21=20"},
+      // A DM/PL relative circle centre moves the user point (to 110, 0) but
+      // not the pen (at 100, 0): the arc's radius is the pen's, 100, and the
+      // pen goes on from the arc's end (0, 100), not from (0, 110).
+      {"dmpl_arc_after_relative_circle", PlotDialect::DMPL, "A U 100 0 R CC 10 0 50 CA -110 0 90 A D 0 0 ",
+       "CIRCLE 8=1 10=110 20=0 40=50\nARC 8=1 10=0 20=0 40=100 50=0 51=90\n"
+       "LINE 6=CONTINUOUS 8=1 10=0 20=100 11=0 21=0"},
       {"arc_positive_sweep_chord", PlotDialect::HPGL, "PA1000,0;AA0,0,90,5;",
        "ARC 8=1 10=0 20=0 40=1000 50=0 51=90"},
       {"label_and_terminator", PlotDialect::HPGL, "PA100,200;LBAB\r\nC\x03PA0,0;DT#;LBxy#PD10,0;",

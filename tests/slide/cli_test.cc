@@ -2,6 +2,7 @@
 // statuses, the completion line and Ctrl-Break.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "slide/error.h"
@@ -39,7 +40,8 @@ std::string UsageText() {
          "\n    u   - Update slidfile in slidelib"
          "\n    v   - View slidefile from slidelib (for time, at zoom if present)"
          "\n    x   - Xplode all slidefiles from slidelib"
-         "\n    +,- - Convert to new or old format";
+         "\n    +,- - Convert to new or old format"
+         "\nExtracted slides (e, r, x) are written into the current directory.";
 }
 
 TEST(CommandLine, UsageForQuestionMarkAndUnknownLetters) {
@@ -49,6 +51,43 @@ TEST(CommandLine, UsageForQuestionMarkAndUnknownLetters) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, kBannerLine + UsageText() + kDone);
     EXPECT_EQ(r.err, "");
+  }
+}
+
+// --help, -h and --version come before everything: no banner, no completion
+// line, no file touched (--version FOR used to convert FOR.SLD to the old
+// format, the leading '-' read as the option).
+TEST(CommandLine, HelpAndVersionTouchNothing) {
+  const std::string help = UsageText() +
+                           "\n\nWithout arguments LANTBX starts its menu."
+                           "\n    --help, -h  - this text"
+                           "\n    --version   - the program's name and version\n";
+  const std::string version = std::string(slide::kBanner) + "\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--help"}, help},
+      {{"-h"}, help},
+      {{"-h", "for"}, help},
+      {{"--help", "c", "for"}, help},
+      {{"--version"}, version},
+      {{"--version", "FOR"}, version},
+  };
+  slidegen::SlideBuilder s;
+  s.Vector(0, 0, 10, 10).End();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + std::to_string(c.args.size()));
+    TempDir t;
+    slidegen::WriteFile((t / "FOR.SLD").string(), s.bytes());
+    testsupport::RunOptions o;
+    o.cwd = t.path();
+    auto r = testsupport::Run(testsupport::LantbxPath(), c.args, o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(testsupport::ReadBytes(t / "FOR.SLD"), std::vector<unsigned char>(s.bytes().begin(), s.bytes().end()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.path()), std::filesystem::directory_iterator()), 1);
   }
 }
 

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "common/outbuf.h"
+#include "slide/convert.h"
 #include "slide/program.h"
+#include "slide/slidefile.h"
 #include "tests/support/run.h"
 #include "tools/slidegen.h"
 
@@ -29,7 +31,9 @@ namespace {
 const std::string kBannerLine = std::string("\n") + slide::kBanner;
 const std::string kDone = "\n\nLanternbox has completed.\n";
 const std::string kPreamble = "\x1b.(;\x1b.I81;;17:\x1b.N;19:";
-constexpr double kAspect = 13333333 / 10000000.0;  // SlideBuilder's default
+// The converters' y factor for SlideBuilder's default header: a pixel's
+// height in units of its width, High_x_dot / (High_y_dot x aspect).
+const double kPixelHeight = 639.0 / (479.0 * (13333333 / 10000000.0));
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -77,7 +81,7 @@ std::vector<int> EzdxfLineCounts(const std::vector<fs::path>& files) {
 // The expected bytes of a DXF as the converter must write it, group by group.
 class ExpectedDxf {
  public:
-  explicit ExpectedDxf(bool binary, double aspect = kAspect) : binary_(binary), aspect_(aspect) {
+  explicit ExpectedDxf(bool binary, double y_scale = kPixelHeight) : binary_(binary), y_scale_(y_scale) {
     if (binary_) s_.assign("AutoCAD Binary DXF\r\n\x1a\0", 22);
     Tables();
   }
@@ -113,7 +117,7 @@ class ExpectedDxf {
   ExpectedDxf& Line(int layer, int x1, int y1, int x2, int y2) {
     ++lines_;
     Str(0, "LINE").Str(8, std::to_string(layer));
-    Coord(10, x1).Coord(20, y1 * aspect_).Coord(11, x2).Coord(21, y2 * aspect_);
+    Coord(10, x1).Coord(20, y1 * y_scale_).Coord(11, x2).Coord(21, y2 * y_scale_);
     return *this;
   }
   std::string Finish() {
@@ -134,7 +138,7 @@ class ExpectedDxf {
     Str(0, "ENDTAB").Str(0, "ENDSEC").Str(0, "SECTION").Str(2, "ENTITIES");
   }
   bool binary_;
-  double aspect_;
+  double y_scale_;
   std::string s_;
   int lines_ = 0;
 };
@@ -194,14 +198,15 @@ TEST(SlideToDxf, AsciiAndBinaryAreExactAndEzdxfReadsThem) {
     EXPECT_EQ(r.out.substr(r.out.size() - counter.size()), counter);
     if (binary) {
       EXPECT_EQ(dxf.substr(0, 22), std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
-      // y = 300 x 1.3333333 is written whole: 399.99999.
+      // y = 300 x k is written whole: 300.156...
       const std::string g21 = std::string("\x15", 1);
       size_t at = dxf.find(g21, dxf.find("\0LINE\0", 0, 6));
       double y;
       std::memcpy(&y, dxf.data() + at + 1, 8);
-      EXPECT_DOUBLE_EQ(y, 399.99999);
+      EXPECT_DOUBLE_EQ(y, 300 * kPixelHeight);
+      EXPECT_GT(y, 300.15);
     } else {
-      EXPECT_NE(dxf.find("\r\n21\r\n399\r\n"), std::string::npos);
+      EXPECT_NE(dxf.find("\r\n21\r\n300\r\n"), std::string::npos);
       // Text mode: no line feed without its carriage return.
       for (size_t i = 0; i < dxf.size(); ++i)
         if (dxf[i] == '\n') {
@@ -236,7 +241,8 @@ int CommandsIn(const std::string& plt) {
 }
 
 TEST(SlideToHpgl, CommandStringsForEachOptimisation) {
-  const slidegen::Options square{.level = 2, .high_byte_first = false, .high_x = 640, .high_y = 480, .aspect = 1.0};
+  // Square pixels: the y factor is 1.
+  const slidegen::Options square{.level = 2, .high_byte_first = false, .high_x = 640, .high_y = 480, .aspect = 1.3333333};
   const std::string head = kPreamble + "IN;SC0,666,0,480;";
   const std::string tail = "PU;PA0,0;SP;";
   auto colours121 = SlideBuilder(square).Colour(1).Vector(0, 0, 10, 0).Colour(2).Vector(10, 0, 20, 0).Colour(1).Vector(
@@ -288,22 +294,32 @@ TEST(SlideToHpgl, CommandStringsForEachOptimisation) {
 }
 
 TEST(SlideToHpgl, ScaleFollowsTheTighterDirection) {
+  // y is scaled by k = High_x_dot / (High_y_dot x aspect) in the lines and
+  // in the fit to the 10000 x 7200 area alike.
   struct Case {
     slidegen::Options o;
     const char* sc;
+    int y;  // trunc(300 x k)
   } cases[] = {
-      {{.high_x = 640, .high_y = 480, .aspect = 1.0}, "SC0,666,0,480;"},
-      // y x 1.3333333 makes the slide wide: x decides.
-      {{.high_x = 640, .high_y = 480, .aspect = 1.3333333}, "SC0,888,0,640;"},
-      {{.high_x = 100, .high_y = 1000, .aspect = 1.0}, "SC0,1388,0,1000;"},
+      // Square pixels (k = 1): y decides, 7200 / 480 = 15.
+      {{.high_x = 640, .high_y = 480, .aspect = 1.3333333}, "SC0,666,0,480;", 300},
+      // A 640 x 480 screen said to be square: pixels 4/3 as high as wide.
+      {{.high_x = 640, .high_y = 480, .aspect = 1.0}, "SC0,888,0,640;", 400},
+      // Tall pixel grid on a square screen: k = 0.1, x decides.
+      {{.high_x = 100, .high_y = 1000, .aspect = 1.0}, "SC0,138,0,100;", 30},
+      // No usable ratio or extent: k = 1.
+      {{.high_x = 640, .high_y = 480, .aspect = 0.0}, "SC0,666,0,480;", 300},
+      {{.level = 1, .high_x = 640, .high_y = 480, .aspect = -2.0}, "SC0,666,0,480;", 300},
+      {{.level = 1, .high_x = 640, .high_y = 480, .aspect = std::nan("")}, "SC0,666,0,480;", 300},
+      {{.high_x = 640, .high_y = 0, .aspect = 1.3333333}, "SC0,640,0,460;", 300},
   };
   TempDir t;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.sc);
+    SCOPED_TRACE(std::string(c.sc) + " aspect " + std::to_string(c.o.aspect));
     Write(t / "PLAN.SLD", SlideBuilder(c.o).Colour(1).Vector(0, 300, 10, 300).End().bytes());
     fs::remove(t / "PLAN.PLT");
     ASSERT_EQ(Lantbx(t, {"h", "plan"}).status, 0);
-    const std::string y = std::to_string(static_cast<int>(300 * c.o.aspect));
+    const std::string y = std::to_string(c.y);
     EXPECT_EQ(FileText(t / "PLAN.PLT"), kPreamble + "IN;" + c.sc + "SP1;PU;PU;PA0," + y + ";PD;PA10," + y + ";PU;PA0,0;SP;");
   }
 }
@@ -420,7 +436,7 @@ TEST(Conversions, ErrorsRefusalsAndOverwrites) {
        "\nError: Slide file is neither old nor new format: PLAN.SLD.\n"},
       {"header cut short", {"-", "plan"}, "", Bytes(new_slide.begin(), new_slide.begin() + 25), "", "", 1, "",
        "\nError: Slide file is neither old nor new format: PLAN.SLD.\n"},
-      {"no level byte", {"+", "plan"}, "", Bytes(new_slide.begin(), new_slide.begin() + 10), "", "", 1, "",
+      {"no level byte", {"+", "plan"}, "", Bytes(new_slide.begin(), new_slide.begin() + 18), "", "", 1, "",
        "\nError: Slide file is neither old nor new format: PLAN.SLD.\n"},
       {"temporary cannot be made", {"-", "plan"}, "", new_slide, "tempdir", "", 1, "",
        "\nError: Can't open temporary file.\n"},
@@ -529,8 +545,7 @@ TEST(Conversions, BadSlidesGiveDefinedOutput) {
     Bytes slide;
     int lines;
   } cases[] = {
-      {"empty file", {}, 0},
-      {"cut before the level byte", Bytes(header.begin(), header.begin() + 10), 0},
+      {"cut before the level byte", Bytes(header.begin(), header.begin() + 18), 0},
       {"cut inside the aspect ratio", Bytes(header.begin(), header.begin() + 25), 0},
       {"only an end record", SlideBuilder().End().bytes(), 0},
       {"no end record", with([](SlideBuilder& b) { b.Vector(1, 1, 2, 2).CommonEndpoint(3, 3); }), 2},
@@ -679,6 +694,69 @@ TEST(Corpus, EverySlideConvertsToDxfThatEzdxfReads) {
     }
   }
   EXPECT_EQ(EzdxfLineCounts(dxfs), want);
+}
+
+// The proportions: a real slide's DXF has the shape the slide had on screen.
+// The DXF's extents (ezdxf's bounding box of the binary DXF) have the
+// slide's height-to-width ratio times k = High_x_dot / (High_y_dot x aspect).
+TEST(Corpus, DxfExtentsKeepTheSlidesProportions) {
+  const fs::path dir = testsupport::CorpusDir() / "slides";
+  if (testsupport::CorpusDir().empty() || !fs::is_directory(dir)) GTEST_SKIP() << "no corpus";
+  TempDir t;
+  std::vector<std::string> args = {"-c",
+                                   "import sys, ezdxf\n"
+                                   "from ezdxf import bbox\n"
+                                   "from multiprocessing import Pool\n"
+                                   "def size(p):\n"
+                                   "    e = bbox.extents(ezdxf.readfile(p).modelspace())\n"
+                                   "    return '%r %r' % (e.size.x, e.size.y)\n"
+                                   "if __name__ == '__main__':\n"
+                                   "    with Pool() as pool:\n"
+                                   "        print('\\n'.join(pool.map(size, sys.argv[1:])))\n"};
+  std::vector<double> want;  // slide height / width x k
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().extension() != ".sld" && e.path().extension() != ".SLD") continue;
+    dos::File f = dos::Open(e.path().string(), "rb");
+    ASSERT_TRUE(f);
+    slide::SlideReader reader(f.get());
+    slide::SlideHeader h;
+    ASSERT_TRUE(reader.ReadHeader(&h));
+    int x0 = 32767, y0 = 32767, x1 = -32768, y1 = -32768;
+    auto take = [&](slide::SlidePoint p) {
+      x0 = std::min<int>(x0, p.x), x1 = std::max<int>(x1, p.x);
+      y0 = std::min<int>(y0, p.y), y1 = std::max<int>(y1, p.y);
+    };
+    for (;;) {
+      const slide::SlideRecord& r = reader.Next();
+      if (r.kind == slide::RecordKind::End) break;
+      if (r.kind == slide::RecordKind::SolidFill) {
+        for (int i = 0; i < r.vertex_count; ++i) take(r.vertices[static_cast<size_t>(i)]);
+      } else if (r.kind != slide::RecordKind::Colour) {
+        take(r.from);
+        take(r.to);
+      }
+    }
+    if (x1 <= x0 || y1 <= y0) continue;
+    const std::string stem = e.path().stem().string();
+    fs::copy_file(e.path(), t / (stem + ".SLD"));
+    auto r = Lantbx(t, {"cb", stem}, "y");
+    ASSERT_EQ(r.status, 0) << r.err;
+    names.push_back(stem);
+    want.push_back(static_cast<double>(y1 - y0) / (x1 - x0) * slide::PixelHeight(h));
+    args.push_back((t / (stem + ".DXF")).string());
+  }
+  ASSERT_FALSE(names.empty());
+  auto r = testsupport::Run("/usr/bin/python3", args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream in(r.out);
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    double w = 0, h = 0;
+    ASSERT_TRUE(in >> w >> h);
+    ASSERT_GT(w, 0);
+    EXPECT_NEAR(h / w, want[i], want[i] * 0.005);
+  }
 }
 
 }  // namespace

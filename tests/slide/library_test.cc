@@ -156,11 +156,16 @@ TEST_F(LibraryTest, CreateLaysOutCatalogThenSlides) {
   ExpectNoTemporaries();
 }
 
-TEST_F(LibraryTest, CreateKeepsEmptySlidesAndRepeatedNames) {
-  Put("NIL.SLD", {});
-  ASSERT_EQ(Lantbx({"i", "new", "nil", "a", "a"}).status, 0);
-  EXPECT_EQ(Get("NEW.SLB"), Library({{"NIL", {}}, {"A", a_}, {"A", a_}}));
+TEST_F(LibraryTest, CreateKeepsRepeatedNames) {
+  ASSERT_EQ(Lantbx({"i", "new", "a", "a"}).status, 0);
+  EXPECT_EQ(Get("NEW.SLB"), Library({{"A", a_}, {"A", a_}}));
+  ASSERT_EQ(Lantbx({"x", "new"}, "yy").status, 0);
+  EXPECT_EQ(Get("A.SLD"), a_);
+}
+
+TEST_F(LibraryTest, EmptyEntriesOfForeignLibrariesExtractEmpty) {
   // An empty slide shares its offset with the next one and stays empty.
+  Put("NEW.SLB", Library({{"NIL", {}}, {"A", a_}}));
   ASSERT_EQ(Lantbx({"x", "new"}, "yy").status, 0);
   EXPECT_EQ(Get("NIL.SLD"), Bytes{});
   EXPECT_EQ(Get("A.SLD"), a_);
@@ -544,22 +549,19 @@ TEST_F(LibraryTest, FailedExtractionWriteRemovesThePartialFile) {
 }
 
 TEST_F(LibraryTest, ExtractionWritesOnlyBareNames) {
-  Bytes evil = Slide(1), y = Slide(2), dots = Slide(3), hidden = Slide(4);
-  Put("BAD.SLB", Library({{"../../EVIL", evil}, {"C:\\X\\Y", y}, {"..", dots}, {"SUB/.HIDDEN", hidden}}));
-  fs::create_directory(dir() / "SUB");
+  // Names that would leave the directory are refused before anything is
+  // written (see the identification table); names that are no file name
+  // are written as NONAME.SLD.
+  Bytes dots = Slide(3), hidden = Slide(4);
+  Put("BAD.SLB", Library({{"..", dots}, {".HIDDEN", hidden}}));
   const auto before = std::distance(fs::directory_iterator(dir()), fs::directory_iterator());
   auto r = Lantbx({"x", "bad"}, "y");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, Shown({"Searching catalog...", "Extracting Slide: ../../EVIL", "Extracting Slide: C:\\X\\Y",
-                          "Extracting Slide: ..", "Extracting Slide: SUB/.HIDDEN",
+  EXPECT_EQ(r.out, Shown({"Searching catalog...", "Extracting Slide: ..", "Extracting Slide: .HIDDEN",
                           "OK to overwrite file: " + ProgDir() + "NONAME.SLD (Y/N)? Y"}));
-  EXPECT_EQ(Get("EVIL.SLD"), evil);
-  EXPECT_EQ(Get("Y.SLD"), y);
   EXPECT_EQ(Get("NONAME.SLD"), hidden);  // "..", then ".HIDDEN" over it
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir()), fs::directory_iterator()), before + 3);
-  EXPECT_TRUE(fs::is_empty(dir() / "SUB"));
-  EXPECT_FALSE(fs::exists(dir().parent_path() / "EVIL.SLD"));
-  EXPECT_FALSE(fs::exists(dir().parent_path().parent_path() / "EVIL.SLD"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir()), fs::directory_iterator()), before + 1);
+  EXPECT_FALSE(fs::exists(dir().parent_path() / "NONAME.SLD"));
 }
 
 // Libraries this program would not write: each reads as documented in
