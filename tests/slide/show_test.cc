@@ -158,7 +158,7 @@ TEST_F(ShowTest, TimeArgumentWaitsInsteadOfReadingAKey) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, kBannerLine + kBannerLine + kDone);
   r = Lantbx({"s", "plan"}, "");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 130);  // 128 + SIGINT, as for Ctrl-C
   EXPECT_NE(r.out.find("Lanternbox terminated on keyboard interrupt."), std::string::npos);
   EXPECT_EQ(r.out.find("completed"), std::string::npos);
 }
