@@ -127,6 +127,34 @@ TEST_F(KitTest, ADeviceThatFailsEndsTheDump) {
   }
 }
 
+int calls = 0;
+int StopAtThirdPass(long, long) { return ++calls >= 3; }
+
+TEST_F(KitTest, AnAbortedDumpStillEndsItsPageProperly) {
+  for (const char* name : {"Epson FX-85", "Epson LQ-570 180 dpi", "HP LaserJet 300 dpi", "PostScript A4"}) {
+    SCOPED_TRACE(name);
+    const printkit::Device d = DeviceOf(Record(name));
+    Capture capture;
+    calls = 0;
+    ASSERT_EQ(printkit::reg_pdt(Record(name).data(), 1), 1);
+    ASSERT_EQ(printkit::opn_prt("LPT1", 1), 1);
+    printkit::reg_sts_func(StopAtThirdPass);
+    printkit::pset_scl(1000, 1000);
+    EXPECT_EQ(printkit::prt_scr(), printkit::kPrintAborted);
+    EXPECT_EQ(printkit::cls_prt(1), 1);
+    printkit::reg_sts_func(nullptr);
+    EXPECT_EQ(calls, 3);
+    if (d.language == printkit::Language::kPostScript) {
+      EXPECT_NE(capture.bytes().find("showpage\n%%Trailer\n%%EOF\n"), std::string::npos);
+      continue;
+    }
+    const testsupport::Decoded out = Decode(d, capture.bytes());
+    EXPECT_EQ(out.error, "");
+    EXPECT_TRUE(out.reset_at_end);
+    EXPECT_LT(out.bitmap.height, 480 / 4);
+  }
+}
+
 TEST_F(KitTest, ForeignRecordsAreRefused) {
   printkit::DeviceRecord zeros{};
   EXPECT_EQ(printkit::reg_pdt(zeros.data(), 1), 0);
