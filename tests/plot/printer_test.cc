@@ -72,8 +72,7 @@ TEST_F(QuillrunPrinter, FileTargetPrintsLandscapeWithTheBackgroundAsPaper) {
 TEST_F(QuillrunPrinter, MissingLibraryShowsItsPath) {
   cxl_test::ScopedMachine machine("{snap:err}x", dir_.path().string());
   Pick_Printer();
-  EXPECT_NE(testsupport::ReadText(dir_ / "err.txt").find("Can't open printer definition library: "),
-            std::string::npos);
+  EXPECT_NE(testsupport::ReadText(dir_ / "err.txt").find("Can't open printer definition library: "), std::string::npos);
   EXPECT_FALSE(plot::ChangesPending);
 }
 

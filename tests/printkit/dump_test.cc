@@ -88,7 +88,10 @@ void NoteBox() {
     return false;
   };
   const bool bottom_right = changed(639 - 121, 479 - 23, 639, 479), top_left = changed(0, 0, 121, 23);
-  const std::string p = bottom_right && top_left ? "both" : bottom_right ? "bottom-right" : top_left ? "top-left" : "none";
+  const std::string p = bottom_right && top_left ? "both"
+                        : bottom_right           ? "bottom-right"
+                        : top_left               ? "top-left"
+                                                 : "none";
   if (positions.empty() || positions.back() != p) positions.push_back(p);
 }
 
@@ -192,7 +195,8 @@ TEST_F(DumpTest, PortFaultsEndTheDumpWithTheError) {
     void (*plan)(testsupport::FaultPlan&);
   };
   for (const Case& c : {
-           Case{"cannot open", 0, [](testsupport::FaultPlan& p) { p.open_fails = ports::Status(ports::Code::kNoDevice, "no"); }},
+           Case{"cannot open", 0,
+                [](testsupport::FaultPlan& p) { p.open_fails = ports::Status(ports::Code::kNoDevice, "no"); }},
            Case{"paper out", 0,
                 [](testsupport::FaultPlan& p) {
                   p.fault = testsupport::FaultKind::kPaperOut;

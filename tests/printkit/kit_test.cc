@@ -54,8 +54,8 @@ TEST_P(EachRasterPrinter, PortraitAndLandscapeDecodeToTheScreen) {
     ASSERT_EQ(out.error, "");
     EXPECT_TRUE(out.reset_at_end);
     const int max_rows = d.language == printkit::Language::kPcl5 ? d.page_dots - d.top_dots : 0;
-    const Bitmap want = Expected(screen_, 640, 480, c.orientation == 1, c.xscale, c.yscale, d.width_dots - d.left_dots,
-                                 max_rows);
+    const Bitmap want =
+        Expected(screen_, 640, 480, c.orientation == 1, c.xscale, c.yscale, d.width_dots - d.left_dots, max_rows);
     const Bitmap got = Picture(d, out.bitmap, want.width, want.height);
     EXPECT_EQ(Differences(got, want), 0);
     // Nothing outside the picture.
@@ -212,9 +212,9 @@ class PostScriptTest : public KitTest {
   testsupport::Image Render(const std::string& ps, int dpi) {
     if (!std::filesystem::exists("/usr/bin/gs")) return {};
     testsupport::WriteBytes(dir_ / "page.ps", std::vector<unsigned char>(ps.begin(), ps.end()));
-    const auto r = testsupport::Run("/usr/bin/gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pnggray",
-                                           "-r" + std::to_string(dpi), "-sOutputFile=" + (dir_ / "page.png").string(),
-                                           (dir_ / "page.ps").string()});
+    const auto r = testsupport::Run(
+        "/usr/bin/gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pnggray", "-r" + std::to_string(dpi),
+                        "-sOutputFile=" + (dir_ / "page.png").string(), (dir_ / "page.ps").string()});
     EXPECT_EQ(r.status, 0) << r.err << r.out;
     return testsupport::ReadPng(dir_ / "page.png");
   }
