@@ -2,9 +2,8 @@
 
 #include <vector>
 
-#include "common/keys.h"
+#include "common/grphhelp.h"
 #include "platform/bgi/graphics.h"
-#include "platform/pc/pc.h"
 #include "slide/program.h"
 
 namespace slide {
@@ -13,10 +12,7 @@ int Gmouse_Present = 0;
 
 namespace {
 
-struct Line {
-  int y;
-  const char* text;
-};
+using Line = dosprog::GraphicsHelpLine;
 
 constexpr char kHitKey[] = "   >>> Hit any key to continue <<<";
 
@@ -73,46 +69,24 @@ int Limited(int colour, int maxcolor) { return colour > maxcolor ? 15 : colour; 
 }  // namespace
 
 void Graphics_Help(int form) {
-  using namespace bgi;
-  const int maxx = getmaxx(), maxy = getmaxy();
+  const int maxx = bgi::getmaxx(), maxy = bgi::getmaxy();
   const bool mouse = Gmouse_Present != 0;
-  int top = maxy <= 200 ? 10 : maxy / 4;
-  int bottom = top + 180;
+  dosprog::GraphicsHelpBox box;
+  box.top = maxy <= 200 ? 10 : maxy / 4;
+  box.bottom = box.top + 180;
   if (mouse) {
-    bottom = top + 189;
-    top -= 10;
+    box.bottom = box.top + 189;
+    box.top -= 10;
   }
-  const int left = maxx / 2 - 175, right = left + 350;
-
-  const int saved_x = getx(), saved_y = gety(), saved_colour = getcolor();
-  linesettingstype saved_line;
-  getlinesettings(&saved_line);
-  fillsettingstype saved_fill;
-  getfillsettings(&saved_fill);
-
-  std::vector<unsigned char> under(imagesize(left, top, right, bottom));
-  getimage(left, top, right, bottom, under.data());
-
-  const int maxcolor = getmaxcolor();
-  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-  setfillstyle(SOLID_FILL, 0);
-  bar(left, top, right, bottom);
-  setcolor(Limited(prog.MenuGraphicsColor, maxcolor));
-  rectangle(left + 1, top + 4, right - 1, bottom - 1);
-  setfillstyle(SOLID_FILL, 0);
-  bar(maxx / 2 - 20, top + 4, maxx / 2 + 18, top + 6);
-  setcolor(Limited(prog.BoldTextColor, maxcolor));
-  outtextxy(maxx / 2 - 17, top, "Help");
-  setcolor(Limited(prog.NormalTextColor, maxcolor));
-  for (const Line& l : Lines(form, mouse)) outtextxy(left + 20, top + l.y, l.text);
-
-  Get_One_Char();
-
-  putimage(left, top, under.data(), COPY_PUT);
-  setlinestyle(saved_line.linestyle, saved_line.upattern, saved_line.thickness);
-  setfillstyle(saved_fill.pattern, saved_fill.color);
-  setcolor(saved_colour);
-  moveto(saved_x, saved_y);
+  box.left = maxx / 2 - 175;
+  box.right = box.left + 350;
+  const int maxcolor = bgi::getmaxcolor();
+  box.fill = 0;
+  box.frame = Limited(prog.MenuGraphicsColor, maxcolor);
+  box.title = Limited(prog.BoldTextColor, maxcolor);
+  box.text = Limited(prog.NormalTextColor, maxcolor);
+  box.lines = Lines(form, mouse);
+  dosprog::Show_graphics_help(box);
 }
 
 }  // namespace slide
