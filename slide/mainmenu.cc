@@ -11,6 +11,7 @@
 #include "common/cxlquest.h"
 #include "common/filenames.h"
 #include "common/pickcols.h"
+#include "common/pickprn.h"
 #include "common/whelp.h"
 #include "common/wpickfil.h"
 #include "common/wpickstr.h"
@@ -493,6 +494,16 @@ void Show_names() {
   Setting_choice(10, 43, 13, 48, {"No", "Yes"}, prog.TitleFlag, [](int c) { prog.TitleFlag = c; });
 }
 
+void Printer() {
+  try {
+    Pick_Printer();
+  } catch (const OperationAborted&) {
+    // The printer library could not be read: its error has been shown.
+  }
+  StatusMsg("");
+  Enable_Menu_Items();
+}
+
 void Adjust_colors() {
   dosprog::LanternboxColorWords words;
   words.normal = &prog.NormalTextColor;
@@ -586,7 +597,8 @@ const std::vector<Pulldown>& Menu_tree() {
         {"Slide -> New Format", 'N', kSlideToNew, 31, [] { Run_operation({"+", Slide_arg()}, Change_level); }},
         {"Slide -> Old Format", 'O', kSlideToOld, 32, [] { Run_operation({"-", Slide_arg()}, Change_level); }}}},
       {"Settings", 'S', kBarSettings, 41, 4, 49, 14, 69, 0,
-       {{"Page Orientation", 'O', kPageOrientation, 35, Page_orientation},
+       {{"Printer", 'P', kPrinter, 34, Printer},
+        {"Page Orientation", 'O', kPageOrientation, 35, Page_orientation},
         {"Plot Optimization", 'z', kPlotOptimization, 36, Plot_optimization},
         {"LPT Port", 'L', kLptPort, 37, Lpt_port},
         {"Display Type", 'D', kDisplayType, 38, Display_type},
@@ -742,7 +754,7 @@ void MainMenu() {
   cxl::setonkey(dospc::FunctionKey(4), Open_library);
 
   int bar_start = kBarFile;
-  int settings_start = kPageOrientation;
+  int settings_start = kPrinter;
   for (;;) {
     Build_menu(bar_start, settings_start);
     Update_Settings_Panel();
@@ -762,7 +774,7 @@ void MainMenu() {
       continue;
     }
     bar_start = kBarFile;
-    settings_start = kPageOrientation;
+    settings_start = kPrinter;
     if (escaped || quit_flag) continue;
     break;
   }

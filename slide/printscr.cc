@@ -7,16 +7,13 @@
 #include "common/ithdump.h"
 #include "common/prnprofile.h"
 #include "platform/cxl/cxl.h"
-#include "platform/printkit/shipped.h"
 #include "slide/error.h"
 #include "slide/program.h"
+#include "slide/savedef.h"
 
 namespace slide {
 
 namespace {
-
-// Stands for DefData's printer record until the stored defaults hold it.
-printkit::DeviceRecord printer_record = printkit::kShippedLantbx;
 
 constexpr std::array<const char*, 2> kPorts = {"LPT1", "LPT2"};
 
@@ -39,7 +36,7 @@ const PrinterProfile kProfile = {
     .no_library = [](const std::string&) { Error_and_out(kErrOpenPdl); },
     .no_memory = [] { Error_and_out(kErrNoMemory); },
     .no_port = [] { Error_and_out(kErrOpenPrinterPort); },
-    .chosen = nullptr,
+    .chosen = [] { prog.ChangesPending = 1; },
     .empty_library = nullptr,
     .orientation = [] { return prog.LandscapeFlag; },
     .paper_colour = nullptr,
@@ -49,7 +46,8 @@ const PrinterProfile kProfile = {
 
 }  // namespace
 
-std::span<std::uint8_t, printkit::kDeviceSize> Current_printer_record() { return printer_record; }
+// The stored defaults hold it: a chosen printer is saved with them.
+std::span<std::uint8_t, printkit::kDeviceSize> Current_printer_record() { return Def_printer_record(); }
 
 void PrintScreen() { Ithaca_Dump(prog.PrinterPort); }
 

@@ -310,6 +310,7 @@ TEST(LantbxMenu, EveryOperationMakesWhatTheCommandLineMakes) {
       {"new_format", std::string(kSlideB) + "on", {"+", "B"}, {"B.SLD"}},
       {"print_slide", std::string(kSlideA) + "op", {"o", "A"}, {"LPT1.OUT"}},
       {"print_entry", entry_c + "oe", {"o", "C"}, {"LPT1.OUT"}},
+      {"print_landscape", std::string("so{Down}{Enter}{Esc}") + kSlideA + "op", {"oR", "A"}, {"LPT1.OUT"}},
   };
   for (const OperationCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -434,8 +435,17 @@ TEST(LantbxMenu, F1ShowsEachEntrysHelp) {
       keys += "{F1}{snap:help_" + std::string(1, hot) + std::to_string(i) + "}{Esc}{Down}";
     keys += "{Esc}";
   }
+  // Settings, once a change has made Save Settings available.
+  const std::vector<int> settings = {34, 35, 36, 37, 38, 40, 39, 46, 1};
+  keys += "sl{Enter}{Esc}s";
+  for (size_t i = 0; i < settings.size(); ++i) keys += "{F1}{snap:help_s" + std::to_string(i) + "}{Esc}{Down}";
+  keys += "{Esc}";
   EXPECT_EQ(w.Menu(keys + kQuit).status, 0);
   EXPECT_NE(w.Lines("bar")[3].find(first.at(1)), std::string::npos);
+  for (size_t i = 0; i < settings.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(w.Lines("help_s" + std::to_string(i))[3].find(first.at(settings[i])), std::string::npos);
+  }
   for (const auto& [hot, categories] : pulldowns) {
     for (size_t i = 0; i < categories.size(); ++i) {
       const std::string snap = "help_" + std::string(1, hot) + std::to_string(i);
@@ -516,6 +526,32 @@ TEST(LantbxMenu, ColourChangesShowAtOnceAndAreSavedWithTheDefaults) {
   // The next start comes up in it.
   EXPECT_EQ(w.Menu(std::string("{snap:restart}") + kQuit).status, 0);
   EXPECT_EQ(w.Attr_of("restart", "Default Dir:"), 0x01);
+}
+
+TEST(LantbxMenu, ChosenPrinterPrintsAndIsSavedWithTheDefaults) {
+  Workspace w("Printer");
+  // The shipped printer first, from the menu and from the command line.
+  EXPECT_EQ(w.Menu(std::string(kSlideA) + "op" + kQuit).status, 0);
+  const std::vector<unsigned char> epson = ReadBytes(w.dir() / "LPT1.OUT");
+  ASSERT_FALSE(epson.empty());
+  fs::remove(w.dir() / "LPT1.OUT");
+  // A LaserJet chosen, the print, then saved.
+  EXPECT_EQ(w.Menu(std::string("sp{snap:printers}H{Enter}{snap:chosen}{Esc}") + kSlideA + "op" + "ssy{Esc}" + kQuit)
+                .status,
+            0);
+  w.Expect_golden("printers");
+  EXPECT_TRUE(Selectable(w.Attr_of("chosen", "Save Settings")));
+  const std::vector<unsigned char> laser = ReadBytes(w.dir() / "LPT1.OUT");
+  ASSERT_FALSE(laser.empty());
+  EXPECT_NE(laser, epson);
+  const std::vector<unsigned char> saved = ReadBytes(w.exe());
+  const long long at = Find(saved, Marker());
+  ASSERT_GT(at, 0);
+  EXPECT_EQ(std::string(saved.begin() + at + 40, saved.begin() + at + 51), "HP LaserJet");
+  // The command line prints on the saved printer too.
+  fs::remove(w.dir() / "LPT1.OUT");
+  EXPECT_EQ(w.Cli({"o", "A"}).status, 0);
+  EXPECT_EQ(ReadBytes(w.dir() / "LPT1.OUT"), laser);
 }
 
 TEST(LantbxMenu, SaveThatCannotReplaceTheExecutableChangesNothing) {
