@@ -334,6 +334,33 @@ TEST(LantbxMenu, EveryOperationMakesWhatTheCommandLineMakes) {
   }
 }
 
+TEST(LantbxMenu, PullInSlidesAddsEachPickUntilEscape) {
+  Workspace menu("Pull");
+  Workspace cli("PullCli");
+  // B is added; B again is a duplicate, shown, and the list comes back.
+  const RunResult r = menu.Menu(std::string(kLibrary) + "lp{snap:pull}B{Enter}{snap:again}B{Enter}{snap:duplicate}" +
+                                "{Enter}{snap:still}{Esc}{snap:done}" + kQuit);
+  EXPECT_EQ(r.status, 0);
+  menu.Expect_golden("pull");
+  EXPECT_NE(menu.Snap("again").find("*.SLD"), std::string::npos);
+  EXPECT_NE(menu.Snap("duplicate").find("Error: Slide to add already in library: B."), std::string::npos);
+  EXPECT_NE(menu.Snap("still").find("*.SLD"), std::string::npos);
+  EXPECT_EQ(menu.Snap("done").find("*.SLD"), std::string::npos);
+  EXPECT_EQ(cli.Cli({"a", "DEMO", "B"}).status, 0);
+  EXPECT_EQ(ReadBytes(menu.dir() / "DEMO.SLB"), ReadBytes(cli.dir() / "DEMO.SLB"));
+}
+
+TEST(LantbxMenu, ListLibraryToScreenAndToPrinter) {
+  Workspace w("List");
+  const RunResult r =
+      w.Menu(std::string(kLibrary) + "ll{snap:choice}{Down}{Enter}{snap:screen}{Esc}ll{Enter}{snap:printed}" + kQuit);
+  EXPECT_EQ(r.status, 0);
+  w.Expect_golden("choice");
+  w.Expect_golden("screen");
+  EXPECT_EQ(ReadText(w.dir() / "LPT1.OUT"),
+            "Listing of Slide Library: /tmp/lbmnu-List/DEMO.SLB\n\n     A           C           \f");
+}
+
 TEST(LantbxMenu, GraphicsEntriesDrawWhatTheCommandLineDraws) {
   struct Case {
     const char* name;
