@@ -610,6 +610,52 @@ const std::vector<Pulldown>& Menu_tree() {
   return tree;
 }
 
+// The availability rules for the entry or bar item `tag`.
+bool Available(int tag) {
+  const bool slide = Current.has_slide();
+  const bool library = Current.has_library();
+  const bool entry = Current.has_entry();
+  switch (tag) {
+    case kCloseSlide:
+    case kShowSlide:
+    case kPrintSlide:
+    case kSlideToDxf:
+    case kSlideToHpgl:
+    case kSlideToNew:
+    case kSlideToOld:
+    case kCreateLibrary:
+      return slide;
+    case kSelectEntry:
+    case kCloseLibrary:
+    case kExplodeLibrary:
+    case kMergeLibraries:
+    case kListLibrary:
+    case kBrowseLibrary:
+    case kPullSlides:
+      return library;
+    case kDeleteEntry:
+    case kExtractEntry:
+    case kRemoveEntry:
+    case kViewEntry:
+    case kPrintEntry:
+    case kEntryToDxf:
+    case kEntryToHpgl:
+      return entry;
+    case kAddSlide:
+    case kUpdateEntry:
+      return slide && library;
+    case kBarDisplay:
+    case kBarOutput:
+      return slide || entry;
+    case kBarLibrary:
+      return slide || library || entry;
+    case kSaveSettings:
+      return prog.ChangesPending != 0;
+    default:
+      return true;
+  }
+}
+
 void Build_menu(int bar_start, int settings_start) {
   const int unselectable = Text_attr(prog.UnselectableColor);
   const std::string title = Fit_banner(kBanner, 72 - 8 - 1);
@@ -621,7 +667,12 @@ void Build_menu(int bar_start, int settings_start) {
     const int width = p.ecol - p.scol - 1;
     for (size_t i = 0; i < p.entries.size(); ++i) {
       const Entry& e = p.entries[i];
-      cxl::wmenuitm(static_cast<int>(i), 0, e.text, e.hot, e.tag, e.flags < 0 ? p.flags : e.flags, e.action, e.help);
+      // A function key may have made the entry under the bar unavailable
+      // while its pull-down was open: Enter on it then does nothing.
+      auto action = [action = e.action, tag = e.tag] {
+        if (Available(tag)) action();
+      };
+      cxl::wmenuitm(static_cast<int>(i), 0, e.text, e.hot, e.tag, e.flags < 0 ? p.flags : e.flags, action, e.help);
     }
     const int start = p.tag == kBarSettings ? settings_start : p.entries.front().tag;
     cxl::wmenuend(start, cxl::M_VERT | cxl::M_PD | cxl::M_NOCASE, width, 1, Normal(), Bold(), unselectable,
@@ -706,23 +757,10 @@ void Update_Settings_Panel() {
 }
 
 void Enable_Menu_Items() {
-  const bool slide = Current.has_slide();
-  const bool library = Current.has_library();
-  const bool entry = Current.has_entry();
-  for (int tag : {kCloseSlide, kShowSlide, kPrintSlide, kSlideToDxf, kSlideToHpgl, kSlideToNew, kSlideToOld,
-                  kCreateLibrary})
-    Enable(tag, slide);
-  for (int tag : {kSelectEntry, kCloseLibrary, kExplodeLibrary, kMergeLibraries, kListLibrary, kBrowseLibrary,
-                  kPullSlides})
-    Enable(tag, library);
-  for (int tag : {kDeleteEntry, kExtractEntry, kRemoveEntry, kViewEntry, kPrintEntry, kEntryToDxf, kEntryToHpgl})
-    Enable(tag, entry);
-  Enable(kAddSlide, slide && library);
-  Enable(kUpdateEntry, slide && library);
-  Enable(kBarDisplay, slide || entry);
-  Enable(kBarOutput, slide || entry);
-  Enable(kBarLibrary, slide || library || entry);
-  Enable(kSaveSettings, prog.ChangesPending != 0);
+  for (const Pulldown& p : Menu_tree()) {
+    Enable(p.tag, Available(p.tag));
+    for (const Entry& e : p.entries) Enable(e.tag, Available(e.tag));
+  }
 }
 
 void MF_Quit_Yes() { quit_flag = false; }

@@ -252,6 +252,17 @@ TEST(LantbxMenu, FunctionKeysAndSelections) {
   EXPECT_NE(w.Snap("reopened").find("Selected Entry:   <None>"), std::string::npos);
   EXPECT_NE(w.Snap("closed").find("Selected Slide:   <None>"), std::string::npos);
   EXPECT_NE(w.Snap("escaped").find("Current Settings"), std::string::npos);
+
+  // F4 inside the Library pull-down clears the entry that "Delete Entry",
+  // under the bar, was to delete: Enter on it then deletes nothing.
+  const std::vector<unsigned char> library = ReadBytes(w.dir() / "DEMO.SLB");
+  EXPECT_EQ(w.Menu(std::string(kLibrary) + kEntryA + "l{Down}{snap:on_delete}" + kLibrary + "{Enter}{snap:nothing}" +
+                   "{Esc}" + kQuit)
+                .status,
+            0);
+  EXPECT_EQ(w.Attr_of("on_delete", "Delete Entry"), kBar);
+  EXPECT_EQ(w.Snap("nothing").find("Error"), std::string::npos);
+  EXPECT_EQ(ReadBytes(w.dir() / "DEMO.SLB"), library);
 }
 
 TEST(LantbxMenu, ChangeDirectoryIsShownShortenedAndUsedByTheLists) {
