@@ -424,6 +424,13 @@ TEST(LantbxMenu, ErrorsAndQuestionsInWindowsThenBackToTheMenu) {
   EXPECT_NE(w.Snap("no_port").find("Error: Can't open printer port"), std::string::npos);
   EXPECT_NE(w.Snap("no_port").find("│ Default Dir:      /tmp/lbmnu"), std::string::npos);
   EXPECT_NE(w.Snap("after_port").find("Selected Slide:   /tmp/lbmnu-Errors/A.SLD"), std::string::npos);
+
+  // No printer library beside the program.
+  fs::remove(w.dir() / "bin" / "LANTBX.PDL");
+  EXPECT_EQ(w.Menu(std::string("sp{snap:no_pdl}{Enter}{snap:after_pdl}{Esc}") + kQuit).status, 0);
+  EXPECT_NE(w.Snap("no_pdl").find("Error: Can't open printer definition file: LANTBX.PDL."), std::string::npos);
+  EXPECT_EQ(w.Snap("after_pdl").find("Status"), std::string::npos);
+  EXPECT_EQ(w.Attr_of("after_pdl", "Printer"), kBar);  // back in the Settings pull-down
 }
 
 TEST(LantbxMenu, SettingsChoicesOpenAtTheirValueAndMarkChanges) {
