@@ -261,6 +261,11 @@ TEST(LantbxMenu, FunctionKeysAndSelections) {
                 .status,
             0);
   EXPECT_EQ(w.Attr_of("on_delete", "Delete Entry"), kBar);
+  EXPECT_EQ(w.Menu(kAll + "fr{snap:lib_closed}" + kQuit).status, 0);
+  EXPECT_NE(w.Snap("lib_closed").find("Selected Library: <None>"), std::string::npos);
+  EXPECT_NE(w.Snap("lib_closed").find("Selected Entry:   <None>"), std::string::npos);
+  EXPECT_NE(w.Snap("lib_closed").find("Selected Slide:   /tmp/lbmnu-Keys/A.SLD"), std::string::npos);
+  EXPECT_EQ(w.Snap("lib_closed").find("F2 = Select Entry"), std::string::npos);
   EXPECT_EQ(w.Snap("nothing").find("Error"), std::string::npos);
   EXPECT_EQ(ReadBytes(w.dir() / "DEMO.SLB"), library);
 }
