@@ -385,10 +385,18 @@ void Print_listing() {
     }
   }
   text += '\f';
-  const bool printed = cxl::prnsel(prog.PrinterPort == 1 ? 1 : 0) == 0 && cxl::prnputs(text) == 0;
-  const bool closed = cxl::prnclose() == 0;
+  bool printed = false;
+  if (prog.PrinterPort == 0 || prog.PrinterPort == 1) {
+    printed = cxl::prnsel(prog.PrinterPort) == 0 && cxl::prnputs(text) == 0;
+    printed = cxl::prnclose() == 0 && printed;
+  } else {
+    // "File" in the port list: the same file the screen dump writes.
+    dos::File out = dos::Open("LANTBX.PRN", "wb");
+    printed = out && std::fwrite(text.data(), 1, text.size(), out.get()) == text.size() &&
+              std::fflush(out.get()) == 0;
+  }
   StatusMsg("");
-  if (!printed || !closed) cxl::wperror(ErrorLine(kErrOpenPrinterPort));
+  if (!printed) cxl::wperror(ErrorLine(kErrOpenPrinterPort));
 }
 
 void List_library() {

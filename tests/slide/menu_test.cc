@@ -375,6 +375,9 @@ TEST(LantbxMenu, ListLibraryToScreenAndToPrinter) {
   w.Expect_golden("screen");
   EXPECT_EQ(ReadText(w.dir() / "LPT1.OUT"),
             "Listing of Slide Library: /tmp/lbmnu-List/DEMO.SLB\n\n     A           C           \f");
+  // With "File" as the port, into LANTBX.PRN.
+  EXPECT_EQ(w.Menu(std::string("sl{End}{Enter}{Esc}") + kLibrary + "ll{Enter}" + kQuit).status, 0);
+  EXPECT_EQ(ReadText(w.dir() / "LANTBX.PRN"), ReadText(w.dir() / "LPT1.OUT"));
 }
 
 TEST(LantbxMenu, GraphicsEntriesDrawWhatTheCommandLineDraws) {
