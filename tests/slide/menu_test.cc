@@ -390,6 +390,8 @@ TEST(LantbxMenu, GraphicsEntriesDrawWhatTheCommandLineDraws) {
       {"show", std::string(kSlideA) + "ds{snap:pic}{Enter}", {"g", "A"}, "{snap:pic}{Enter}"},
       {"view", std::string(kLibrary) + kEntryC + "dv{snap:pic}{Enter}", {"v", "DEMO", "C"}, "{snap:pic}x"},
       {"browse", std::string(kLibrary) + "lb{snap:pic}{Enter}", {"f", "DEMO"}, "{snap:pic}{Enter}"},
+      {"show_svga", std::string("sd{End}{Enter}{Esc}") + kSlideA + "ds{snap:pic}{Enter}", {"gS", "A"},
+       "{snap:pic}{Enter}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
