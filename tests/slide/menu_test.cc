@@ -236,6 +236,14 @@ TEST(LantbxMenu, StartScreenPulldownsAndAvailability) {
   EXPECT_NE(w.Snap("after_no").find("Current Settings"), std::string::npos);
 }
 
+TEST(LantbxMenu, BreakEndsTheMenuWithItsMessage) {
+  Workspace w("Break");
+  // The key script used up inside a pull-down is Ctrl-Break.
+  const RunResult r = w.Menu("f");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("\n") + slide::kBanner + "\nLanternbox terminated on keyboard interrupt.\n");
+}
+
 TEST(LantbxMenu, FunctionKeysAndSelections) {
   Workspace w("Keys");
   // F2 does nothing without a library; F4 from inside a pull-down; opening
