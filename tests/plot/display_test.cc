@@ -359,6 +359,58 @@ TEST_F(Display, ZoomedPlotAndDxfOfTheView) {
     for (std::size_t j = i + 1; j < outputs.size(); ++j) EXPECT_FALSE(outputs[i] == outputs[j]) << i << " " << j;
 }
 
+// Real HPGL files from ../shared/corpus (skipped when it is absent): each is
+// displayed, zoomed and panned with keys and the mouse, and its zoomed plot
+// is the translator's for the same view; a file the display stops on with an
+// error is one the translator refuses as well.
+TEST_F(Display, CorpusPlotsZoomedAndCut) {
+  const fs::path corpus = testsupport::CorpusDir() / "hpgl";
+  if (testsupport::CorpusDir().empty() || !fs::is_directory(corpus)) GTEST_SKIP() << "no corpus";
+  plot::DisplayView view = View_after({'+', kRight, '+', kDown});
+  plot::SavedView previous;
+  plot::Zoom_window(view, previous, 150, 100, 470, 340);
+  plot::Pan_line(view, previous, 300, 200, 340, 180);
+  const std::string keys = std::string(kStart) +
+                           "+{Right}+{Down}{mouse:150,100}{lclick}{mouse:470,340}{lclick}"
+                           "{mouse:300,200}{rclick}{mouse:340,180}{rclick}pn";
+  int files = 0, cut = 0;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    if (!entry.is_regular_file()) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++files;
+    fs::remove_all(work());
+    fs::create_directories(work());
+    fs::copy_file(entry.path(), work() / "CORPUS.PLT");
+    const RunResult r = Run(keys, {"CORPUS"}, /*mouse=*/true);
+    EXPECT_EQ(r.status, 0);
+
+    const fs::path reference = dir_ / "reference";
+    fs::remove_all(reference);
+    fs::create_directories(reference);
+    fs::copy_file(entry.path(), reference / "CORPUS.PLT");
+    std::FILE* plot = std::fopen((reference / "CORPUS.PLT").c_str(), "rb");
+    ASSERT_NE(plot, nullptr);
+    plot::TranslateJob job;
+    job.plot = plot;
+    job.plot_path = (reference / "CORPUS").string();
+    job.directory = reference.string() + "/";
+    job.OutputIsDxf = false;
+    job.ClipToView = true;
+    job.view = view;
+    plot::ScriptedTranslatorUi ui;
+    const plot::TranslateResult result = plot::Translate_plot(job, plot::Translator_settings(), ui);
+    std::fclose(plot);
+    const bool translated = result.end == plot::TranslateResult::End::Completed;
+    ASSERT_EQ(fs::exists(work() / "QUILRN.PLT"), translated) << r.out;
+    if (translated) {
+      ++cut;
+      EXPECT_TRUE(ReadBytes(work() / "QUILRN.PLT") == ReadBytes(result.output_path));
+    }
+  }
+  EXPECT_GT(files, 0);
+  EXPECT_GT(cut, files / 2) << "most of the corpus draws";
+}
+
 // An existing zoomed plot is replaced only after the question: No keeps it.
 TEST_F(Display, ZoomedPlotAsksBeforeReplacing) {
   Write("QUILRN.PLT", "KEEP ME");
