@@ -1,23 +1,31 @@
-// Printer output to the host devices that stand for LPT1 and LPT2.
-#include <cstdio>
-#include <cstdlib>
+// Printer output to the ports that stand for LPT1 and LPT2 (platform/ports).
+#include <memory>
 #include <string>
 
 #include "platform/cxl/cxl.h"
 #include "platform/cxl/state.h"
+#include "platform/ports/ports.h"
 
 namespace cxl {
 using namespace internal;
 
 namespace {
 
-int g_port = 0;
-std::FILE* g_device = nullptr;
+// How long a printer may take no byte before the output counts as failed.
+constexpr int kPrinterStallMs = 10000;
+// Output is passed on in blocks of about this size.
+constexpr std::size_t kBlock = 512;
 
-std::string DevicePath(int port) {
-  const char* var = port == 1 ? "DOSPC_LPT2" : "DOSPC_LPT1";
-  if (const char* v = std::getenv(var); v && *v) return v;
-  return port == 1 ? "/dev/lp1" : "/dev/lp0";
+int g_port = 0;
+std::unique_ptr<ports::Port> g_device;
+std::string g_pending;
+
+bool Flush() {
+  if (g_pending.empty()) return true;
+  const ports::Status s = ports::WriteAll(
+      *g_device, {reinterpret_cast<const std::uint8_t*>(g_pending.data()), g_pending.size()}, kPrinterStallMs);
+  g_pending.clear();
+  return s.ok();
 }
 
 }  // namespace
@@ -31,12 +39,12 @@ int prnsel(int port) {
 
 int prnputs(std::string_view text) {
   if (!g_device) {
-    // Appending, so that a plain file standing in for the printer collects
-    // every job.
-    g_device = std::fopen(DevicePath(g_port).c_str(), "ab");
-    if (!g_device) return Fail(W_PRNERR);
+    // A plain file standing in for the printer is appended to, so that it
+    // collects every job.
+    if (!ports::Open(ports::Lpt(g_port + 1), &g_device).ok()) return Fail(W_PRNERR);
   }
-  if (std::fwrite(text.data(), 1, text.size(), g_device) != text.size()) return Fail(W_PRNERR);
+  g_pending.append(text);
+  if (g_pending.size() >= kBlock && !Flush()) return Fail(W_PRNERR);
   return Fail(W_NOERROR);
 }
 
@@ -47,9 +55,9 @@ int prnputc(int ch) {
 
 int prnclose() {
   if (!g_device) return Fail(W_NOERROR);
-  const bool ok = std::fflush(g_device) == 0 && !std::ferror(g_device);
-  const bool closed = std::fclose(g_device) == 0;
-  g_device = nullptr;
+  const bool ok = Flush();
+  const bool closed = g_device->Close().ok();
+  g_device.reset();
   return Fail(ok && closed ? W_NOERROR : W_PRNERR);
 }
 

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -158,8 +159,9 @@ class Port {
   virtual Status Close(int linger_ms = kCloseLingerMs) = 0;
 };
 
-// Opens the port through its host name. The serial line is left as the
-// device had it until SetLine().
+// Opens the port through its host name. A tty is put into raw mode at once
+// (no echo, no translation, no kernel flow control, DTR and RTS on); its
+// speed and framing stay as the device had them until SetLine().
 Status Open(PortId id, std::unique_ptr<Port>* port);
 // The same for a host name given directly; `label` prefixes its messages.
 Status OpenHost(PortKind kind, std::string_view host_name, std::string_view label, std::unique_ptr<Port>* port);
@@ -172,5 +174,10 @@ Status OpenPrinterOutput(std::string_view name, std::unique_ptr<Port>* port);
 // (19) holds output until XON (17). kTimeout when no byte could be sent for
 // stall_timeout_ms.
 Status WriteAll(Port& port, std::span<const std::uint8_t> data, int stall_timeout_ms);
+
+// Tests put a port of their own (tests/support/fault_port.h) behind Open()
+// and OpenPrinterOutput()'s port names; an empty hook restores the devices.
+using OpenHook = std::function<Status(PortId id, std::unique_ptr<Port>* port)>;
+void SetOpenHook(OpenHook hook);
 
 }  // namespace ports
