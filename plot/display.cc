@@ -6,6 +6,7 @@
 
 #include "common/gmouse.h"
 #include "common/inigraph.h"
+#include "common/ithdump.h"
 #include "common/keys.h"
 #include "common/whelp.h"
 #include "platform/bgi/graphics.h"
@@ -22,6 +23,7 @@ namespace {
 
 // Help categories.
 constexpr int kDisplayHelp = 52;
+constexpr int kDumpHelp = 78;
 constexpr int kDxfHelp = 6;
 constexpr int kZoomedPlotHelp = 7;
 
@@ -92,6 +94,7 @@ class Display {
   // pressed; the key that dropped it, or 0.
   int Gesture(int button, Step& step);
   Step Zoomed_output(bool dxf);
+  Step Screen_dump();
   void Leave_graphics();
 
   std::FILE* plot_;
@@ -241,6 +244,19 @@ Display::Step Display::Zoomed_output(bool dxf) {
   return Step::kEnd;
 }
 
+// The screen to the printer; a printer that cannot be opened has been
+// reported by the dump, with graphics mode left, and ends the display.
+Display::Step Display::Screen_dump() {
+  const Settings s;
+  whelppcat(kDumpHelp);
+  // The port index in the low word, the page orientation in the high one.
+  const std::uint32_t port =
+      static_cast<std::uint32_t>(s.PrintLandscape() & 0xFFFF) << 16 | static_cast<std::uint32_t>(s.PrintPort() & 0xFFFF);
+  const int done = Ithaca_Dump(static_cast<std::int32_t>(port));
+  whelpopc();
+  return done ? Step::kGoOn : Step::kEnd;
+}
+
 void Display::Run() {
   view_.maxx = bgi::getmaxx();
   view_.maxy = bgi::getmaxy();
@@ -266,7 +282,7 @@ void Display::Run() {
       case ViewAction::kRedraw: step = Redraw(); break;
       case ViewAction::kNothing: break;
       case ViewAction::kHelp: Graphics_Help(1); break;
-      case ViewAction::kDump: break;  // the screen dump is wired when the printer kit is built
+      case ViewAction::kDump: step = Screen_dump(); break;
       case ViewAction::kZoomedPlot: step = Zoomed_output(false); break;
       case ViewAction::kZoomedDxf: step = Zoomed_output(true); break;
       case ViewAction::kLeave: step = Step::kEnd; break;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,7 @@ constexpr char kPlot[] =
 
 // Words of the settings block.
 constexpr int kScreenTypeOffset = 18;
+constexpr int kPrintPortOffset = 20;
 constexpr int kGraphicsBackgroundOffset = 240;
 
 constexpr int kUp = -0x48, kDown = -0x50, kLeft = -0x4B, kRight = -0x4D, kPgDn = -0x51;
@@ -72,6 +74,7 @@ class Display : public ::testing::Test {
              {"DOSPC_KEYS", keys},
              {"DOSPC_SNAP", (dir_ / "snap").string()},
              {"DOSPC_MOUSE", mouse ? "1" : "0"}};
+    o.env.insert(env_.begin(), env_.end());
     return testsupport::Run((dir_ / "bin" / "quilrn").string(), args, o);
   }
 
@@ -123,6 +126,9 @@ class Display : public ::testing::Test {
 
   // The plots, the program's current directory.
   fs::path work() const { return dir_ / "work"; }
+
+  // Added to the environment of every run.
+  std::map<std::string, std::string> env_;
 
   // Private to the run: other builds' tests may run beside it.
   testsupport::TempDir temp_;
@@ -270,6 +276,25 @@ TEST_F(Display, DisplayTypes) {
     Expect_golden(name + "_plus");
     EXPECT_EQ(Png(name).width, type == 2 ? 1024 : 640);
   }
+}
+
+// * prints the screen on the installed printer (to QUILRN.PRN here) and the
+// view goes on as it was; a printer that cannot be opened is reported and
+// ends the display.
+TEST_F(Display, ScreenDump) {
+  Set_setting(kPrintPortOffset, 6);  // past COM4: the file QUILRN.PRN
+  RunResult r = Run(std::string(kStart) + "+{snap:before}*{snap:printed}{Del}{snap:del}{Enter}", {"PART1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_GT(fs::file_size(work() / "QUILRN.PRN"), 1000u);
+  Expect_same("printed", "before");  // the progress box is gone again
+  EXPECT_EQ(Png("del").width, 640);  // and the keys go on
+
+  Set_setting(kPrintPortOffset, 0);  // LPT1, on a device that is not there
+  env_["DOSPC_LPT1"] = (dir_ / "no" / "printer").string();
+  r = Run(std::string(kStart) + "*{snap:no_printer}{Enter}", {"PART1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(Text("no_printer").find("Can't open printer.  Online?"), std::string::npos) << Text("no_printer");
+  EXPECT_EQ(r.out, kBanner);
 }
 
 // The Graphics Background colour (a colour-list position) fills the screen
