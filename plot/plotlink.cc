@@ -140,7 +140,7 @@ LinkResult PlotterLink::Send(std::span<const std::uint8_t> data, const KeyCheck&
     for (;;) {
       if (!Receive()) return LinkResult::kPortFailed;
       if (receive_.hold) break;
-      LinkResult fault;
+      LinkResult fault = LinkResult::kSent;
       if (options_.parallel && Printer_fault(&fault)) return fault;
       bool ready = false;
       if (!Handshake_ready(&ready)) return LinkResult::kPortFailed;
@@ -150,6 +150,9 @@ LinkResult PlotterLink::Send(std::span<const std::uint8_t> data, const KeyCheck&
           const ports::Status s = port_.Write(data.subspan(pos), &written);
           if (!s.ok()) {
             Fail(s);
+            // A printer that refuses a byte says why in its status.
+            if (options_.parallel && Printer_fault(&fault) && fault != LinkResult::kPortFailed) return fault;
+            status_ = s;
             return LinkResult::kPortFailed;
           }
           if (written > 0) break;
