@@ -3,7 +3,10 @@
 // plotter gets, the bytes queued between program and plotter, and the
 // program's CPU time while it sends.
 //
-// Usage: plot_send_bench [--baud N] [--seconds S] [--protocol 0..4]
+// Usage: plot_send_bench [--baud N] [--seconds S] [--protocol 0..4] [--probe 1]
+//
+// With --probe the plotter sends XOFF half way, takes whatever still comes
+// for 200 ms and counts it (the bytes in flight after an XOFF), then XON.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -46,10 +49,12 @@ int main(int argc, char** argv) {
   long baud = 9600;
   double seconds = 5;
   int protocol = 1;
+  bool probe = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--baud")) baud = std::atol(argv[i + 1]);
     if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
     if (!std::strcmp(argv[i], "--protocol")) protocol = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--probe")) probe = std::atoi(argv[i + 1]) != 0;
   }
   const double rate = static_cast<double>(baud) / 10.0;
   const std::size_t size = static_cast<std::size_t>(rate * seconds);
@@ -88,10 +93,40 @@ int main(int argc, char** argv) {
   std::atomic<bool> done{false};
   std::size_t received = 0;
   int max_queued = 0;
+  long after_xoff = -1;
   Clock::time_point first{}, last{};
   std::thread plotter([&] {
     std::vector<char> buf(65536);
     Clock::time_point start{};
+    if (probe) {
+      // Unpaced until half way, then XOFF; what arrives in the next 200 ms
+      // was already on its way.
+      while (received < size / 2) {
+        const ssize_t n = ::read(master, buf.data(), std::min(buf.size(), size / 2 - received));
+        if (n <= 0) return;
+        received += static_cast<std::size_t>(n);
+      }
+      const char xoff = 19, xon = 17;
+      (void)!::write(master, &xoff, 1);
+      after_xoff = 0;
+      const Clock::time_point until = Clock::now() + std::chrono::milliseconds(200);
+      for (Clock::time_point now; (now = Clock::now()) < until;) {
+        struct pollfd p = {master, POLLIN, 0};
+        const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count());
+        if (::poll(&p, 1, std::max(ms, 1)) <= 0) continue;
+        const ssize_t n = ::read(master, buf.data(), buf.size());
+        if (n <= 0) return;
+        after_xoff += n;
+        received += static_cast<std::size_t>(n);
+      }
+      (void)!::write(master, &xon, 1);
+      while (received < size) {
+        const ssize_t n = ::read(master, buf.data(), buf.size());
+        if (n <= 0) return;
+        received += static_cast<std::size_t>(n);
+      }
+      return;
+    }
     while (!done || received < size) {
       struct pollfd p = {master, POLLIN, 0};
       if (::poll(&p, 1, 100) <= 0) {
@@ -126,6 +161,11 @@ int main(int argc, char** argv) {
   plotter.join();
   std::filesystem::remove(plot);
 
+  if (probe) {
+    std::printf("baud %ld, protocol %d: %zu of %zu bytes (ok %d); after the XOFF %ld more bytes came\n", baud, protocol,
+                received, size, ok, after_xoff);
+    return ok && received == size ? 0 : 1;
+  }
   const double span = std::chrono::duration<double>(last - first).count();
   std::printf("baud %ld, protocol %d: %zu of %zu bytes, sent in %.2f s (ok %d)\n", baud, protocol, received, size,
               elapsed, ok);

@@ -121,6 +121,8 @@ void Translate_plot_to_dxf() {
 
 void Continuous_plot() {
   Continuous_plotting();
+  // It may have changed the default directory and the selected plot.
+  Show_current_settings();
 }
 
 void Rotation() {

@@ -563,4 +563,26 @@ TEST(QuilrnSends, CommandLineAndMainMenu) {
   EXPECT_NE(ReadText(dir / "done.txt").find("Done sending: "), std::string::npos);
 }
 
+// The zoomed plot of the display goes to the plotter at once, byte for byte
+// as written.
+TEST(QuilrnSends, ZoomedPlotFromTheDisplay) {
+  testsupport::TempDir dir;
+  const std::string plot = "IN;SP1;PU0,0;PD5000,5000,10000,0;PU;SP0;\n";
+  WriteBytes(dir / "PART1.PLT", std::vector<std::uint8_t>(plot.begin(), plot.end()));
+  const fs::path out = dir / "com1.out";
+  WriteBytes(out, {});
+  testsupport::RunOptions o;
+  o.cwd = dir.path();
+  o.env = {{"DOSPC_SCREEN", "headless"}, {"DOSPC_MOUSE", "0"}, {"DOSPC_COM1", out.string()},
+           {"DOSPC_SNAP", dir.path().string()},
+           // Opening page; zoom in, P, no filling; ready and done windows.
+           {"DOSPC_KEYS", "{Enter}+pn{snap:ready}{Enter}{Enter}{Esc}"}};
+  const testsupport::RunResult r = testsupport::Run(testsupport::QuilrnPath(), {"PART1"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(fs::exists(dir / "QUILRN.PLT"));
+  EXPECT_EQ(ReadBytes(out), ReadBytes(dir / "QUILRN.PLT"));
+  EXPECT_FALSE(ReadBytes(out).empty());
+  EXPECT_NE(ReadText(dir / "ready.txt").find("Ready to send "), std::string::npos);
+}
+
 }  // namespace
