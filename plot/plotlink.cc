@@ -8,9 +8,6 @@ namespace {
 // One timer tick (1/18.2 s): the longest a wait sleeps before it looks at the
 // clock and the keyboard again.
 constexpr int kTickMs = 55;
-// A wait that has lasted this many ticks is a stall: the keyboard is asked
-// rather than glanced at.
-constexpr std::uint32_t kStallTicks = 2;
 
 std::uint32_t Elapsed(std::uint32_t since) { return dospc::Machine().Ticks() - since; }
 
@@ -131,7 +128,7 @@ LinkResult PlotterLink::Send(std::span<const std::uint8_t> data, const KeyCheck&
       if (!receive_.hold) break;
       const std::uint32_t waited = Elapsed(start);
       if (waited >= timeout) return LinkResult::kTimedOut;
-      if (keys(waited >= kStallTicks)) return LinkResult::kAborted;
+      if (keys()) return LinkResult::kAborted;
       if (!Wait_on_port(false)) return LinkResult::kPortFailed;
     }
     // The handshake's condition, then as many bytes as the port takes.
@@ -160,13 +157,13 @@ LinkResult PlotterLink::Send(std::span<const std::uint8_t> data, const KeyCheck&
       }
       const std::uint32_t waited = Elapsed(start);
       if (waited >= timeout) return options_.parallel ? LinkResult::kPrinterTimeOut : LinkResult::kTimedOut;
-      if (keys(waited >= kStallTicks)) return LinkResult::kAborted;
+      if (keys()) return LinkResult::kAborted;
       if (!Wait_on_port(ready)) return LinkResult::kPortFailed;
     }
     if (written == 0) continue;  // an XOFF came first
     pos += written;
     if (progress) progress(written);
-    if (keys(false)) return LinkResult::kAborted;
+    if (keys()) return LinkResult::kAborted;
   }
   return LinkResult::kSent;
 }
@@ -184,7 +181,7 @@ LinkResult PlotterLink::Drain(const KeyCheck& keys) {
     const std::uint32_t waited = Elapsed(start);
     if (waited >= options_.timeout_ticks)
       return options_.parallel ? LinkResult::kPrinterTimeOut : LinkResult::kTimedOut;
-    if (keys(waited >= kStallTicks)) return LinkResult::kAborted;
+    if (keys()) return LinkResult::kAborted;
   }
 }
 

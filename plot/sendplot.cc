@@ -136,12 +136,13 @@ ports::Status Close_session() {
   return st;
 }
 
-// Between steps of a transfer: F1 shows help, Esc aborts, other keys are
-// dropped. While the plotter makes the link wait, the keyboard is asked
-// (a wait for outside input); while bytes flow, only glanced at.
-bool Abort_key(bool stalled) {
+// Between steps of a transfer and while the plotter holds: F1 shows help,
+// Esc aborts, other keys are dropped. A glance, as a busy loop's: keys meant
+// for the next prompt stay queued (a scripted run), and a plotter that
+// never lets go ends in the timeout.
+bool Abort_key() {
   dospc::PC& pc = dospc::Machine();
-  if (!(stalled ? pc.KeyWaiting() : pc.BusyKeyWaiting())) return false;
+  if (!pc.BusyKeyWaiting()) return false;
   const std::uint16_t key = pc.ReadKey();
   if (key == dospc::kKeyF1) help_handler();
   return key == dospc::kKeyEsc;

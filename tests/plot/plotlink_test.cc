@@ -49,7 +49,7 @@ Outcome Send(ScriptedPort& port, Handshake h, const std::vector<std::uint8_t>& d
   options.handshake = h;
   options.timeout_ticks = plot::Timeout_ticks(timeout_s);
   plot::PlotterLink link(port, options, rx);
-  if (!keys) keys = [](bool) { return false; };
+  if (!keys) keys = [] { return false; };
   std::size_t progress = 0;
   const std::uint32_t start = dospc::Machine().Ticks();
   LinkResult r = link.Send(data, keys, [&](std::size_t n) { progress += n; });
@@ -127,18 +127,18 @@ TEST(PlotterLink, HoldFlagCarriesOverToTheNextTransfer) {
   EXPECT_EQ(quiet.written, 0u);
 }
 
-// Esc while the plotter holds ends the transfer at once; the keyboard is
-// asked (not glanced at) once the wait has lasted two ticks.
+// Esc while the plotter holds ends the transfer at once: the keyboard is
+// looked at in every round of the wait.
 TEST(PlotterLink, EscapeDuringAStall) {
   cxl_test::ScopedMachine machine;
   ScriptedPort port;
   port.hold = ScriptedPort::Hold::kCts;
   port.hold_after = 64;
   plot::ReceiveState rx;
-  int stalled_checks = 0;
-  const Outcome o = Send(port, Handshake::kCtsHigh, Plot(1000), rx, 10, [&](bool stalled) {
-    if (stalled) ++stalled_checks;
-    return stalled_checks == 5;
+  int checks_held = 0;
+  const Outcome o = Send(port, Handshake::kCtsHigh, Plot(1000), rx, 10, [&] {
+    if (port.held) ++checks_held;
+    return checks_held == 5;
   });
   EXPECT_EQ(o.result, LinkResult::kAborted);
   EXPECT_LT(o.ticks, plot::Timeout_ticks(10));

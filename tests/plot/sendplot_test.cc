@@ -239,8 +239,7 @@ TEST_F(SendPlot, HeldPlotterTimesOutAndThePlotStays) {
     port.hold = hold;
     port.hold_after = 500;
     Use(port);
-    // The stall asks the keyboard; the hold keeps the error box's key for it.
-    Start("{Enter}{after:100000}{snap:error}{Enter}");
+    Start("{Enter}{snap:error}{Enter}");
     const std::uint32_t start = dospc::Machine().Ticks();
     EXPECT_EQ(plot::Plot_file(path, true, true), 0);
     EXPECT_GE(dospc::Machine().Ticks() - port.held_at_tick, plot::Timeout_ticks(10));
@@ -337,9 +336,8 @@ TEST_F(SendPlot, PortFaultsEndTheTransfer) {
 
 // ---- The real port layer ----
 
-// Ready prompt, then the done window; a hold in between keeps the second
-// key from the keyboard asks of a plotter that makes the program wait.
-constexpr char kReadyAndDone[] = "{Enter}{after:1000000}{Enter}";
+// The ready prompt, then the done window.
+constexpr char kReadyAndDone[] = "{Enter}{Enter}";
 
 // A pseudo-terminal as COM1: the line settings read back with termios, the
 // bytes unchanged, and an XOFF from the plotter holding the program back
@@ -493,8 +491,7 @@ class NetworkSendPlot : public SendPlot {
     s.set_DataBits(8);
     s.set_Parity(0);
     s.set_PlotterTimeout(1);
-    // A stall asks the keyboard: the scripted wait lets the timeout pass.
-    Start(c.completes ? kReadyAndDone : "{Enter}{wait:2}{snap:error}{Enter}");
+    Start(c.completes ? kReadyAndDone : "{Enter}{snap:error}{Enter}");
     EXPECT_EQ(plot::Plot_file(path, true, true), c.completes ? 1 : 0);
     plot::Remove_plotter_handlers();
     plotter.Finish();
