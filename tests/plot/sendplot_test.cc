@@ -407,6 +407,39 @@ TEST_F(SendPlot, PseudoTerminalAsSerialPort) {
   EXPECT_LE(after_xoff, ports::kInFlightBound);
 }
 
+// The plotter's end of the line goes away mid-plot (a device unplugged):
+// the port's fault in the error box, the plot kept despite Delete When
+// Plotting.
+TEST_F(SendPlot, LineHangsUpDuringTheTransfer) {
+  int master = -1, slave = -1;
+  char name[256];
+  ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+  ::close(slave);
+  ::setenv("DOSPC_COM1", name, 1);
+  plot::Settings s;
+  s.set_BaudRate(115200);
+  s.set_DeleteWhenPlotting(true);
+  const std::string path = File("PART1.PLT", Bytes(20000));
+  std::size_t got = 0;
+  std::thread plotter([&] {
+    std::uint8_t buf[512];
+    while (got < 2000) {
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    ::close(master);
+  });
+  Start("{Enter}{snap:error}{Enter}");
+  EXPECT_EQ(plot::Plot_file(path, true, true), 0);
+  plotter.join();
+  ::unsetenv("DOSPC_COM1");
+  const std::string shown = Trim(Line(Snap("error"), 9));
+  EXPECT_EQ(shown.rfind(std::string("Plotter timed out. COM1 ("), 0), 0u) << shown;
+  EXPECT_GE(got, 2000u) << "ended mid-plot";
+  EXPECT_TRUE(fs::exists(path));
+}
+
 // A port that is not there: the port layer's words in the error box.
 TEST_F(SendPlot, MissingDevice) {
   ::setenv("DOSPC_COM2", "/dev/quilrn-no-such-tty", 1);
