@@ -370,7 +370,8 @@ TEST_F(Display, ZoomedPlotAndDxfOfTheView) {
     SCOPED_TRACE(c.name);
     const fs::path out = work() / (c.dxf ? "PART1.DXF" : "QUILRN.PLT");
     fs::remove(out);
-    const RunResult r = Run(std::string(kStart) + c.keys + "{snap:progress}", {"PART1"});
+    // A zoomed plot goes to the plotter at once: Esc at its ready prompt.
+    const RunResult r = Run(std::string(kStart) + c.keys + "{snap:progress}" + (c.dxf ? "" : "{Esc}"), {"PART1"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(Text("options").find("Output Options"), std::string::npos);
     const std::vector<unsigned char> want = Translated(reference / "PART1.PLT", reference, c.dxf, c.view, c.fill);
