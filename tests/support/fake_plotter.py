@@ -34,8 +34,9 @@ character), as a plotter on a real line receives.
 The report (JSON) holds, per connection: "settings" (the baud rate, data bits,
 parity, stop bits and flow control the client set, in pyserial's terms),
 "received" (data bytes), "after_xoff" (for each XOFF sent: the data bytes that
-still arrived before the next XON or the end), "steps_run", "ended" ("client"
-or "drop").
+still arrived before the next XON or the end), likewise "after_cts",
+"after_dsr" and "after_dcd" for each drop of that line until it rose again,
+"steps_run", "ended" ("client" or "drop").
 """
 
 import argparse
@@ -132,8 +133,10 @@ class Session:
         self.next_step = 0
         self.last_step_time = time.monotonic()
         self.received = 0
-        self.after_xoff = []
-        self.held = False
+        # Per hold (XOFF, or a modem line down): data bytes that arrived
+        # while it lasted.
+        self.after = {"xoff": [], "cts": [], "dsr": [], "dcd": []}
+        self.holding = set()
         self.reading = True
         self.ended = None
         self.line_free_at = 0.0  # --pace: when the line has carried what was read
@@ -142,23 +145,35 @@ class Session:
         return {
             "settings": self.port.settings(),
             "received": self.received,
-            "after_xoff": self.after_xoff,
+            "after_xoff": self.after["xoff"],
+            "after_cts": self.after["cts"],
+            "after_dsr": self.after["dsr"],
+            "after_dcd": self.after["dcd"],
             "steps_run": self.next_step,
             "ended": self.ended,
         }
 
+    def hold(self, name, on):
+        if on and name not in self.holding:
+            self.holding.add(name)
+            self.after[name].append(0)
+        elif not on:
+            self.holding.discard(name)
+
     def act(self, action, operands):
         if action == "xoff":
             self.manager.connection.write(b"\x13")
-            self.after_xoff.append(0)
-            self.held = True
+            self.hold("xoff", True)
         elif action == "xon":
             self.manager.connection.write(b"\x11")
-            self.held = False
+            self.hold("xoff", False)
         elif action.startswith(("cts=", "dsr=", "dcd=")):
             name, value = action.split("=")
+            if value not in ("0", "1"):
+                raise SystemExit("fake_plotter: " + action + ": the value is 0 or 1")
             setattr(self.port, "cd" if name == "dcd" else name, value == "1")
             self.manager.check_modem_lines()
+            self.hold(name, value == "0")
         elif action == "silent":
             self.reading = False
         elif action == "resume":
@@ -214,8 +229,8 @@ class Session:
             return
         self.record.write(data)
         self.received += len(data)
-        if self.held and self.after_xoff:
-            self.after_xoff[-1] += len(data)
+        for name in self.holding:
+            self.after[name][-1] += len(data)
 
     def serve(self):
         self.run_steps()
