@@ -577,6 +577,18 @@ TEST(FilePorts, PrinterOutputByPortNameOrFile) {
   EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
 }
 
+TEST(FilePorts, SerialPrinterAsLptTakesBytesUnchanged) {
+  Pty pty;
+  ScopedEnv lpt("DOSPC_LPT1", pty.slave());
+  std::unique_ptr<Port> port;
+  Status s = ports::Open(ports::Lpt(1), &port);
+  ASSERT_TRUE(s.ok()) << s.message();
+  EXPECT_EQ(port->kind(), PortKind::kParallel);
+  const Bytes data = {'a', '\n', 'b', '\t', 0x7F, 0xFF, '\r'};
+  ASSERT_TRUE(ports::WriteAll(*port, data, 1000).ok());
+  EXPECT_EQ(pty.Take(data.size(), 1000), data);  // no CR added, nothing expanded
+}
+
 TEST(PortErrors, ClearErrorsForPortsThatCannotOpen) {
   testsupport::TempDir dir;
   struct Case {
