@@ -34,16 +34,21 @@ character), as a plotter on a real line receives.
 The report (JSON) holds, per connection: "settings" (the baud rate, data bits,
 parity, stop bits and flow control the client set, in pyserial's terms),
 "received" (data bytes), "after_xoff" (for each XOFF sent: the data bytes that
-still arrived before the next XON or the end), likewise "after_cts",
-"after_dsr" and "after_dcd" for each drop of that line until it rose again,
+still arrived before the next XON or the end, leaving out those that were
+already waiting in the plotter's receive buffer when it sent the XOFF, as
+they were sent before it), likewise "after_cts", "after_dsr" and "after_dcd"
+for each drop of that line until it rose again,
 "steps_run", "ended" ("client" or "drop").
 """
 
 import argparse
+import array
+import fcntl
 import json
 import select
 import socket
 import sys
+import termios
 import time
 
 import serial
@@ -136,7 +141,8 @@ class Session:
         # Per hold (XOFF, or a modem line down): data bytes that arrived
         # while it lasted.
         self.after = {"xoff": [], "cts": [], "dsr": [], "dcd": []}
-        self.holding = set()
+        self.holding = {}  # hold -> bytes still to leave out (already received)
+        self.rest_of_chunk = 0
         self.reading = True
         self.ended = None
         self.line_free_at = 0.0  # --pace: when the line has carried what was read
@@ -153,12 +159,22 @@ class Session:
             "ended": self.ended,
         }
 
+    def waiting_bytes(self):
+        """Bytes received but not yet taken: the rest of the chunk being
+        handled and what waits in the socket."""
+        buf = array.array("i", [0])
+        try:
+            fcntl.ioctl(self.sock, termios.FIONREAD, buf)
+        except OSError:
+            buf[0] = 0
+        return self.rest_of_chunk + buf[0]
+
     def hold(self, name, on):
         if on and name not in self.holding:
-            self.holding.add(name)
+            self.holding[name] = self.waiting_bytes()
             self.after[name].append(0)
         elif not on:
-            self.holding.discard(name)
+            self.holding.pop(name, None)
 
     def act(self, action, operands):
         if action == "xoff":
@@ -218,10 +234,12 @@ class Session:
                     n = min(len(out), cond[1] - self.received)
                     self.store(out[:n])
                     out = out[n:]
+                    self.rest_of_chunk = len(out)
                     self.run_steps()
                     continue
             self.store(out)
             out = b""
+            self.rest_of_chunk = 0
             self.run_steps()
 
     def store(self, data):
@@ -229,8 +247,10 @@ class Session:
             return
         self.record.write(data)
         self.received += len(data)
-        for name in self.holding:
-            self.after[name][-1] += len(data)
+        for name, skip in self.holding.items():
+            left_out = min(skip, len(data))
+            self.holding[name] = skip - left_out
+            self.after[name][-1] += len(data) - left_out
 
     def serve(self):
         self.run_steps()
