@@ -351,12 +351,18 @@ TEST_F(Rfc2217, IacBytesEscapedBothWaysAndTheTailKept) {
 }
 
 TEST_F(Rfc2217, ModemStateNotificationsReachTheLines) {
-  testsupport::FakePlotter plotter(dir_.path(), "at 1 cts=0; at 2 dsr=0; at 3 dcd=0; at 4 cts=1");
+  // DCD is down before the connection: the state at the start is known at once.
+  testsupport::FakePlotter plotter(dir_.path(), "dcd=0; at 1 cts=0; at 2 dsr=0; at 3 dcd=1; at 4 cts=1");
   auto port = Connect(plotter);
   ASSERT_TRUE(port);
+  ports::ModemLines first;
+  ASSERT_TRUE(port->Lines(&first).ok());
+  EXPECT_TRUE(first.cts);
+  EXPECT_TRUE(first.dsr);
+  EXPECT_FALSE(first.dcd);
   ASSERT_TRUE(port->SetLine({115200, 8, 0, 1}).ok());
-  const ports::ModemLines expected[] = {{false, true, true}, {false, false, true}, {false, false, false},
-                                        {true, false, false}};
+  const ports::ModemLines expected[] = {{false, true, false}, {false, false, false}, {false, false, true},
+                                        {true, false, true}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     const std::uint8_t b = 'a';
