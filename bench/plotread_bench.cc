@@ -1,6 +1,6 @@
 // Reading a 50 MB HPGL plot token by token: the byte source alone, and the
-// whole token loop (mnemonics, coordinate pairs, ignored commands) that the
-// interpreters run. Bytes per second are the plot file's bytes.
+// interpreter loop (mnemonics, coordinate pairs, ignored commands) with the
+// segment counter as its output. Bytes per second are the plot file's bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,7 +8,8 @@
 #include <random>
 #include <string>
 
-#include "plot/plotscan.h"
+#include "plot/plotread.h"
+#include "tests/support/plotcount.h"
 
 namespace {
 
@@ -69,14 +70,11 @@ void BM_TokenLoop(benchmark::State& state) {
   long long bytes = 0;
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    plot::PlotState s;
-    plot::Begin_plot_run(s, emulation);
-    plot::PlotReader r(f, s.Dialect);
-    const plot::ScanCounts counts = plot::Scan_plot(r, s, emulation);
+    const testsupport::PlotCounts counts = testsupport::Count_plot(f, emulation);
     benchmark::DoNotOptimize(counts);
-    if (counts.unknown != 0) state.SkipWithError("unknown commands in the generated plot");
-    bytes += r.position();
-    state.counters["pairs"] = static_cast<double>(counts.pairs);
+    if (!counts.unknown.empty()) state.SkipWithError("unknown commands in the generated plot");
+    bytes += static_cast<long long>(std::filesystem::file_size(path));
+    state.counters["pairs"] = static_cast<double>(counts.reads);
     std::fclose(f);
   }
   state.SetBytesProcessed(bytes);

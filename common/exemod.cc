@@ -88,5 +88,5 @@ int Update_Exe_File(std::string_view exe_path, std::string_view marker, long lon
   if (std::ferror(exe.get())) return kExeCannotOpen;
   if (!exe_write(copy.get(), position, offset, data)) return kExeCannotOpen;
   exe.reset();
-  return copy.CommitDurably() ? kExeUpdated : kExeCannotOpen;
+  return copy.Commit(dos::Durability::kUserData) ? kExeUpdated : kExeCannotOpen;
 }

@@ -26,7 +26,8 @@ std::vector<ColorItem> Plot_color_items() {
   std::vector<ColorItem> items = Text_color_items();
   items.push_back({ColorSetting::kGraphicsBackground, 8, "Graphics Background", 'r'});
   for (int pen = 1; pen <= 8; ++pen)
-    items.push_back({Pen_setting(pen), 8 + pen, "Pen #" + std::to_string(pen) + " Color", static_cast<char>('0' + pen)});
+    items.push_back({Pen_setting(pen), 8 + pen, "Pen #" + std::to_string(pen) + " Color",
+                     static_cast<char>('0' + pen)});
   return items;
 }
 
@@ -159,7 +160,8 @@ class ColorMenu {
     for (const ColorItem& item : p_.items)
       cxl::wmenuitm(item.row, 0, item.label, item.hot, item.row, cxl::M_CLOSE, [this, &item] { Choose(item); },
                     p_.help);
-    cxl::wmenuend(initial, cxl::M_VERT | cxl::M_NOCASE, kMenuRight - kMenuLeft - 1, 1, c.normal, c.bold, c.unselectable, c.bar);
+    cxl::wmenuend(initial, cxl::M_VERT | cxl::M_NOCASE, kMenuRight - kMenuLeft - 1, 1, c.normal, c.bold,
+                  c.unselectable, c.bar);
     Show_panel();
     return cxl::wmenuget();
   }
@@ -180,35 +182,41 @@ void Pick_Colors(const ColorProfile& profile) {
 
 ColorProfile LanternboxColorProfile(const LanternboxColorWords& words, std::function<void()> changed,
                                     std::function<void()> applied) {
+  // The word a text colour lives in; both highlight settings share one.
+  auto word = [words](ColorSetting s) -> int* {
+    switch (s) {
+      case ColorSetting::kNormalText: return words.normal;
+      case ColorSetting::kBoldText: return words.bold;
+      case ColorSetting::kMenuGraphics: return words.menu_graphics;
+      case ColorSetting::kErrorText: return words.error;
+      case ColorSetting::kHighlightForeground:
+      case ColorSetting::kHighlightBackground: return words.highlight;
+      case ColorSetting::kUnselectable: return words.unselectable;
+      default: return nullptr;  // no graphics colours in this program
+    }
+  };
   ColorProfile p;
   p.items = Text_color_items();
   p.sample = 0xC4;
   p.pick_bottom = 20;
   p.help = 46;
-  p.get = [words](ColorSetting s) {
-    switch (s) {
-      case ColorSetting::kNormalText: return *words.normal;
-      case ColorSetting::kBoldText: return *words.bold;
-      case ColorSetting::kMenuGraphics: return *words.menu_graphics;
-      case ColorSetting::kErrorText: return *words.error;
-      case ColorSetting::kHighlightForeground: return *words.highlight & 0x0F;
-      case ColorSetting::kHighlightBackground: return (*words.highlight >> 4) & 0x0F;
-      case ColorSetting::kUnselectable: return *words.unselectable;
-      default: return 0;
-    }
+  p.get = [word](ColorSetting s) {
+    const int* w = word(s);
+    if (!w) return 0;
+    if (s == ColorSetting::kHighlightForeground) return *w & 0x0F;
+    if (s == ColorSetting::kHighlightBackground) return (*w >> 4) & 0x0F;
+    return *w;
   };
-  p.set = [words](ColorSetting s, int v) {
-    switch (s) {
-      case ColorSetting::kNormalText: *words.normal = v; break;
-      case ColorSetting::kBoldText: *words.bold = v; break;
-      case ColorSetting::kMenuGraphics: *words.menu_graphics = v; break;
-      case ColorSetting::kErrorText: *words.error = v; break;
-      // The highlight word keeps the half that was not chosen.
-      case ColorSetting::kHighlightForeground: *words.highlight = (*words.highlight & 0xF0) | (v & 0x0F); break;
-      case ColorSetting::kHighlightBackground: *words.highlight = ((v & 0x0F) << 4) | (*words.highlight & 0x0F); break;
-      case ColorSetting::kUnselectable: *words.unselectable = v; break;
-      default: break;
-    }
+  p.set = [word](ColorSetting s, int v) {
+    int* w = word(s);
+    if (!w) return;
+    // The highlight word keeps the half that was not chosen.
+    if (s == ColorSetting::kHighlightForeground)
+      *w = (*w & 0xF0) | (v & 0x0F);
+    else if (s == ColorSetting::kHighlightBackground)
+      *w = ((v & 0x0F) << 4) | (*w & 0x0F);
+    else
+      *w = v;
   };
   p.changed = std::move(changed);
   p.applied = std::move(applied);

@@ -25,10 +25,12 @@ struct PrinterProfile {
 
   // Pick list rectangle of "Available Printers".
   int pick_srow, pick_scol, pick_erow, pick_ecol;
-  // Window attributes of the pick list: border, window, selection bar.
+  // Attributes of the pick list: border, window, selection bar, and the
+  // title and border message.
   int (*border_attr)();
   int (*window_attr)();
   int (*bar_attr)();
+  int (*title_attr)();
 
   // Errors. Each shows the program's message and returns; Lanternbox's
   // command line ends the program instead.
@@ -50,9 +52,6 @@ struct PrinterProfile {
   int (*paper_colour)();
   // The progress box's text colour.
   int (*box_text_colour)();
-  // Quillrun: selects the default 8 x 8 font, horizontal, size 1, left/top
-  // justification for the box texts. False: the current text settings.
-  bool default_font;
   // Quillrun's "Printer Aspect Ratio" (stretches the printed height); null: 1.
   double (*printer_aspect)();
 };

@@ -57,7 +57,8 @@ const Entry kEntries[] = {
     {1, "Baud Rate", 'B', 18,
      [] {
        Pick_entry({4, 59, 11, 66}, 18, {"300", "1200", "2400", "9600", "19200", "38400"},
-                  {300, 1200, 2400, 9600, 19200, 38400}, [](const Settings& s) { return static_cast<int>(s.BaudRate()); },
+                  {300, 1200, 2400, 9600, 19200, 38400},
+                  [](const Settings& s) { return static_cast<int>(s.BaudRate()); },
                   [](Settings& s, int v) { s.set_BaudRate(v); });
      }},
     {2, "Data Bits", 'D', 19,

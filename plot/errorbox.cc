@@ -1,5 +1,7 @@
 #include "plot/errorbox.h"
 
+#include <cstdio>
+
 #include "platform/cxl/cxl.h"
 #include "plot/settings.h"
 
@@ -10,6 +12,7 @@ namespace {
 int Text_attr(int colour) { return cxl::Attr(colour, 0); }
 
 cxl::WHandle status_window = 0;
+bool error_lines = false;
 
 }  // namespace
 
@@ -35,7 +38,22 @@ void StatusMsg(std::string_view text) {
   cxl::wcenters(0, Text_attr(s.NormalTextColor()), text);
 }
 
+void Set_error_lines(bool on) { error_lines = on; }
+
+std::string Error_line(int code, std::string_view text) {
+  const ErrorEntry& e = Error_entry(code);
+  std::string message = e.prefix ? e.prefix : "Program error";
+  message += text;
+  while (!message.empty() && (message.back() == '.' || message.back() == ' ')) message.pop_back();
+  return "Error: " + message + ".";
+}
+
 void Error_box(int code, std::string_view text) {
+  if (error_lines) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", Error_line(code, text).c_str());
+    std::fflush(stderr);
+  }
   const Settings s;
   const int attr = Text_attr(s.ErrorTextColor());
   if (!cxl::wopen(7, 1, 13, 78, cxl::BT_SINGLE, attr, attr)) return;

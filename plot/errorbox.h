@@ -25,8 +25,15 @@ const ErrorEntry& Error_entry(int code);
 std::string Error_message(int code, std::string_view text);
 
 // Shows the message in the error box, sounds the bell, waits for a key with
-// the code's help category set, and closes the box.
+// the code's help category set, and closes the box. With error lines on
+// (a run started with a plot file) the message is first written on
+// standard error as one line "Error: <message>.", so that a script can
+// tell what went wrong.
 void Error_box(int code, std::string_view text = {});
+void Set_error_lines(bool on);
+// The line Error_box writes on standard error, without its newline: the
+// whole message, not cut to the box's buffer, ending in one period.
+std::string Error_line(int code, std::string_view text);
 
 // Shows `text` centred in the status window (opened on first use); an
 // empty text closes the window.

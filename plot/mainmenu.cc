@@ -13,13 +13,11 @@
 #include "common/wpickfil.h"
 #include "platform/cxl/cxl.h"
 #include "platform/dos/dosfs.h"
+#include "plot/display.h"
 #include "plot/emulations.h"
 #include "plot/errorbox.h"
 #include "plot/parammenu.h"
 #include "plot/translateui.h"
-#if QUILRN_HAS_DISPLAY
-#include "plot/display.h"
-#endif
 #if QUILRN_HAS_SENDPLOT
 #include "plot/sendplot.h"
 #endif
@@ -50,7 +48,6 @@ constexpr int kMainMenuHelp = 1;
 
 // Which operations this build holds; an operation that is not linked in
 // stays unselectable.
-constexpr bool kHaveDisplay = QUILRN_HAS_DISPLAY;
 constexpr bool kHaveSend = QUILRN_HAS_SENDPLOT;
 constexpr bool kHaveContinuous = QUILRN_HAS_CONTPLOT;
 
@@ -230,7 +227,7 @@ void Show_current_settings() {
   for (const PanelLine& line : Current_settings_lines(quil, s)) cxl::wprints(line.row, line.col, text, line.text);
   const bool selected = quil.plot_selected();
   Enable(kTagSend, selected && kHaveSend);
-  Enable(kTagDisplay, selected && kHaveDisplay);
+  Enable(kTagDisplay, selected);
   Enable(kTagTranslate, selected);
 }
 
@@ -256,7 +253,6 @@ void Plot_control(int operation) {
     Translate_plot(job, Translator_settings(), ui);
     return;
   }
-#if QUILRN_HAS_DISPLAY
   const std::unique_ptr<cxl::SavedScreen> text_screen = cxl::ssave();
   if (!text_screen) {
     Error_box(20, "Main Screen Save");
@@ -267,11 +263,7 @@ void Plot_control(int operation) {
     cxl::srestore(*text_screen);
     return;
   }
-  Display_mode(plot.get());
-  cxl::srestore(*text_screen);
-#else
-  std::fprintf(stderr, "quilrn: the plot display is not part of this build; %s was not shown\n", path.c_str());
-#endif
+  Display_mode(plot.get(), *text_screen);
 }
 
 }  // namespace plot

@@ -21,9 +21,13 @@ struct Quilrn {
   std::string DefaultDir;
   // Run the main menu again when it returns.
   bool MenuAgain = false;
+  // The plot file named on the command line when it exists as named (its
+  // own extension kept, "CP.HP"); used while it is still the selected plot.
+  std::string NamedPlotFile;
 
   bool plot_selected() const { return SelectedPlot != kNoPlot; }
-  // The selected plot followed by the plot file extension.
+  // The selected plot followed by the plot file extension, or the file
+  // named on the command line as it exists.
   std::string plot_file() const;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/pc/pc.h"
 #include "plot/commmenu.h"
 #include "plot/mainmenu.h"
+#include "plot/printprofile.h"
 
 namespace plot {
 namespace {
@@ -25,8 +26,8 @@ struct Colors {
 };
 Colors Colors_now() {
   const Settings s;
-  return {Text_attr(s.NormalTextColor()),    Text_attr(s.BoldTextColor()),       Text_attr(s.MenuGraphicsColor()),
-          s.HighlightAttr(),                 Text_attr(s.UnselectableColor()),   Text_attr(s.ErrorTextColor())};
+  return {Text_attr(s.NormalTextColor()), Text_attr(s.BoldTextColor()),     Text_attr(s.MenuGraphicsColor()),
+          s.HighlightAttr(),              Text_attr(s.UnselectableColor()), Text_attr(s.ErrorTextColor())};
 }
 
 // ---- Typed values ----
@@ -128,22 +129,34 @@ const char* kYesNo[] = {" No", "Yes"};
 
 void Change_screen_colors() { Pick_Plot_Colors(); }
 
-void Change_installed_printer() {
-  // Pick_Printer of the printer kit, once it is on main.
-}
-
 struct Entry {
   int row;
   const char* text;
   char hot;
   int help;
   void (*action)();
-  int flags;
+  int flags = 0;
 };
 
-void Yes_no(Rect r, int help, bool (Settings::*get)() const, void (Settings::*set)(bool)) {
+// A pick list over one setting: the chosen value is stored and marks
+// changes pending.
+void Pick_entry(Rect r, int help, const std::vector<std::string>& texts, const std::vector<int>& values,
+                int (Settings::*get)() const, void (Settings::*set)(int)) {
   Settings s;
-  const int v = Pick_value(r, help, {"Yes", "No"}, {1, 0}, (s.*get)() ? 1 : 0);
+  const int v = Pick_value(r, help, texts, values, (s.*get)());
+  if (v >= 0) {
+    (s.*set)(v);
+    ChangesPending = true;
+  }
+  Show_Parameters(1);
+}
+
+// The same for a one-byte flag: the first text stands for 1, the second
+// for 0.
+void Flag_entry(Rect r, int help, const std::vector<std::string>& texts, bool (Settings::*get)() const,
+                void (Settings::*set)(bool)) {
+  Settings s;
+  const int v = Pick_value(r, help, texts, {1, 0}, (s.*get)() ? 1 : 0);
   if (v >= 0) {
     (s.*set)(v != 0);
     ChangesPending = true;
@@ -179,87 +192,67 @@ void Typed_entry(Rect r, int help, const char* prompt, Typed which) {
   Show_Parameters(1);
 }
 
+const std::vector<std::string> kYesNoTexts = {"Yes", "No"};
+
 const Entry kEntries[] = {
     {0, "Screen Type", 'T', 22,
      [] {
-       Settings s;
-       const int v = Pick_value({3, 59, 7, 71}, 22, {"Auto Detect", "8514 Low", "8514 High"}, {0, 1, 2}, s.ScreenType());
-       if (v >= 0) {
-         s.set_ScreenType(v);
-         ChangesPending = true;
-       }
-       Show_Parameters(1);
-     },
-     0},
+       Pick_entry({3, 59, 7, 71}, 22, {"Auto Detect", "8514 Low", "8514 High"}, {0, 1, 2}, &Settings::ScreenType,
+                  &Settings::set_ScreenType);
+     }},
     {1, "Screen Aspect Correction", 'A', 23,
-     [] { Typed_entry({6, 7, 8, 71}, 23, "Enter new aspect ratio: ", Typed::kAspectCorrection); }, 0},
+     [] { Typed_entry({6, 7, 8, 71}, 23, "Enter new aspect ratio: ", Typed::kAspectCorrection); }},
     {2, "Printer Port", 'n', 24,
      [] {
-       Settings s;
-       const int v = Pick_value({5, 59, 13, 71}, 24, {"LPT1:", "LPT2:", "COM1:", "COM2:", "COM3:", "COM4:", "QUILRN.PRN"},
-                                {0, 1, 2, 3, 4, 5, 6}, s.PrintPort());
-       if (v >= 0) {
-         s.set_PrintPort(v);
-         ChangesPending = true;
-       }
-       Show_Parameters(1);
-     },
-     0},
+       Pick_entry({5, 59, 13, 71}, 24, {"LPT1:", "LPT2:", "COM1:", "COM2:", "COM3:", "COM4:", "QUILRN.PRN"},
+                  {0, 1, 2, 3, 4, 5, 6}, &Settings::PrintPort, &Settings::set_PrintPort);
+     }},
     {3, "Page Orientation", 'O', 25,
      [] {
-       Settings s;
-       const int v = Pick_value({6, 59, 9, 71}, 25, {"Portrait", "Landscape"}, {0, 1}, s.PrintLandscape());
-       if (v >= 0) {
-         s.set_PrintLandscape(v);
-         ChangesPending = true;
-       }
-       Show_Parameters(1);
-     },
-     0},
+       Pick_entry({6, 59, 9, 71}, 25, {"Portrait", "Landscape"}, {0, 1}, &Settings::PrintLandscape,
+                  &Settings::set_PrintLandscape);
+     }},
     {4, "Printer Aspect Ratio", 'R', 26,
-     [] { Typed_entry({9, 7, 11, 71}, 26, "Enter new printer aspect ratio: ", Typed::kPrintAspect); }, 0},
+     [] { Typed_entry({9, 7, 11, 71}, 26, "Enter new printer aspect ratio: ", Typed::kPrintAspect); }},
     {5, "Plot File Extension", 'E', 27,
      [] {
        Input_extension({10, 7, 12, 71}, 27, "Enter new plot extension: ");
        Show_Parameters(1);
-     },
-     0},
+     }},
     {6, "Beep When Display Is Complete", 'B', 28,
-     [] { Yes_no({9, 59, 12, 65}, 28, &Settings::BeepWhenDone, &Settings::set_BeepWhenDone); }, 0},
+     [] { Flag_entry({9, 59, 12, 65}, 28, kYesNoTexts, &Settings::BeepWhenDone, &Settings::set_BeepWhenDone); }},
     {7, "Log Ignored Commands", 'L', 29,
-     [] { Yes_no({10, 59, 13, 65}, 29, &Settings::LogIgnored, &Settings::set_LogIgnored); }, 0},
+     [] { Flag_entry({10, 59, 13, 65}, 29, kYesNoTexts, &Settings::LogIgnored, &Settings::set_LogIgnored); }},
     {8, "Make Binary DXF Files", 'M', 30,
-     [] { Yes_no({11, 59, 14, 65}, 30, &Settings::BinaryDxf, &Settings::set_BinaryDxf); }, 0},
+     [] { Flag_entry({11, 59, 14, 65}, 30, kYesNoTexts, &Settings::BinaryDxf, &Settings::set_BinaryDxf); }},
     {9, "DXF Scale Factor", 'X', 114,
-     [] { Typed_entry({14, 7, 16, 71}, 114, "Enter new scale factor: ", Typed::kDxfScale); }, 0},
+     [] { Typed_entry({14, 7, 16, 71}, 114, "Enter new scale factor: ", Typed::kDxfScale); }},
     {10, "Plot Header File", 'H', 104,
-     [] { File_form({15, 7, 18, 71}, 104, "Specify Plot Header File:", &Settings::HeaderFile, &Settings::set_HeaderFile); },
-     0},
+     [] {
+       File_form({15, 7, 18, 71}, 104, "Specify Plot Header File:", &Settings::HeaderFile, &Settings::set_HeaderFile);
+     }},
     {11, "Plot Trailer File", 'i', 105,
      [] {
-       File_form({16, 7, 19, 71}, 105, "Specify Plot Trailer File:", &Settings::TrailerFile, &Settings::set_TrailerFile);
-     },
-     0},
+       File_form({16, 7, 19, 71}, 105, "Specify Plot Trailer File:", &Settings::TrailerFile,
+                 &Settings::set_TrailerFile);
+     }},
     {12, "Delete When Plotting", 'W', 118,
-     [] { Yes_no({15, 59, 18, 65}, 118, &Settings::DeleteWhenPlotting, &Settings::set_DeleteWhenPlotting); }, 0},
+     [] {
+       Flag_entry({15, 59, 18, 65}, 118, kYesNoTexts, &Settings::DeleteWhenPlotting,
+                  &Settings::set_DeleteWhenPlotting);
+     }},
     {13, "Import Fat Lines as Polylines", 'F', 106,
-     [] { Yes_no({16, 59, 19, 65}, 106, &Settings::FatPolylines, &Settings::set_FatPolylines); }, 0},
+     [] { Flag_entry({16, 59, 19, 65}, 106, kYesNoTexts, &Settings::FatPolylines, &Settings::set_FatPolylines); }},
     {14, "Del/Rename Continuous Plots", 'D', 108,
      [] {
-       Settings s;
-       const int v = Pick_value({17, 59, 20, 68}, 108, {"Delete", "Rename"}, {1, 0}, s.ContinuousDelete() ? 1 : 0);
-       if (v >= 0) {
-         s.set_ContinuousDelete(v != 0);
-         ChangesPending = true;
-       }
-       Show_Parameters(1);
-     },
-     0},
+       Flag_entry({17, 59, 20, 68}, 108, {"Delete", "Rename"}, &Settings::ContinuousDelete,
+                  &Settings::set_ContinuousDelete);
+     }},
     // The menu closes when the colour menu returns and is built again in
     // the new colours.
     {15, "Change Screen Colors", 'C', 8, Change_screen_colors, cxl::M_CLOSE},
-    {16, "Change Installed Printer", 'P', 81, Change_installed_printer, 0},
-    {17, "Change Communications Settings", 'S', 103, Comms_Menu, 0},
+    {16, "Change Installed Printer", 'P', 81, Change_installed_printer},
+    {17, "Change Communications Settings", 'S', 103, Comms_Menu},
 };
 
 void Run_parameter_menu() {
@@ -288,7 +281,8 @@ int Pick_value(Rect r, int help, const std::vector<std::string>& texts, const st
       break;
     }
   whelppcat(help);
-  const int chosen = wpickstr(r.top, r.left, r.bottom, r.right, cxl::BT_SINGLE, c.border, c.normal, c.bar, texts, initial);
+  const int chosen =
+      wpickstr(r.top, r.left, r.bottom, r.right, cxl::BT_SINGLE, c.border, c.normal, c.bar, texts, initial);
   whelpopc();
   return chosen >= 0 && chosen < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(chosen)] : -1;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/pickcols.h"
 #include "plot/clip.h"
 #include "plot/interp.h"
 #include "plot/plotread.h"
@@ -20,9 +21,6 @@ constexpr double kMaxScreen = 2147483648.0;
 constexpr int kLabelLimit = 127;  // characters a label may hold
 constexpr int kFontCell = 8;      // pixels of the 8 x 8 font at size 1
 constexpr int kMaxTextSize = 10;  // the largest size of the font
-
-// Colour numbers of the colour list's positions.
-constexpr std::array<int, 16> kColourList = {0, 12, 14, 10, 11, 9, 13, 15, 8, 4, 6, 2, 3, 1, 5, 7};
 
 // Line-type patterns: 1 dotted, 2..6 user bit patterns, the rest solid.
 void Apply_line_type(int n) {
@@ -370,7 +368,7 @@ ScreenSettings Screen_settings(const Settings& settings) {
 }
 
 int Colour_number(int position) {
-  return position >= 0 && position < 16 ? kColourList[static_cast<std::size_t>(position)] : 0;
+  return position >= 0 && position < dosprog::kColorCount ? dosprog::Color_number(position) : 0;
 }
 
 void Clear_plot_screen(const ScreenSettings& settings) {

@@ -1,6 +1,7 @@
 // Entry of the plot program.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@
 #include "plot/errorbox.h"
 #include "plot/mainmenu.h"
 #include "plot/settings.h"
+#include "plot/translate.h"
+#include "plot/translateui.h"
 #if QUILRN_HAS_SENDPLOT
 #include "plot/sendplot.h"
 #endif
@@ -27,6 +30,15 @@ namespace {
 constexpr char kHelpFile[] = "QUILRN.HLP";
 constexpr int kIntroHelp = 109;
 constexpr int kMainMenuHelp = 1;
+
+// Started with a plot file: failures and interrupts show in the exit status.
+volatile std::sig_atomic_t command_line_run = 0;
+// 128 + SIGINT, as a shell reports a run ended by Ctrl-C.
+constexpr int kInterruptedStatus = 130;
+
+[[noreturn]] void End_after_break() {
+  ::_exit(command_line_run ? kInterruptedStatus : 0);
+}
 
 void Write_break_message() {
   dos::WriteRaw(STDOUT_FILENO, "\n\n\n\n");
@@ -40,16 +52,20 @@ void CtrlBreakHandler() {
 #if QUILRN_HAS_SENDPLOT
   Remove_plotter_handlers();
 #endif
+  // An output under way is built under a temporary name (QUILRN.T$$):
+  // removing it leaves the target as it was.
+  dos::RemoveTemporaries();
   cxl::cclrscrn(cxl::Attr(7, 0));
   std::fflush(stdout);
   Write_break_message();
-  ::_exit(0);
+  End_after_break();
 }
 
-// SIGINT: signal context, so only the message and the exit.
+// SIGINT: signal context, so only the clean-up, the message and the exit.
 void Signal_break() {
+  dos::RemoveTemporaries();
   Write_break_message();
-  ::_exit(0);
+  End_after_break();
 }
 
 void Start_help() {
@@ -86,8 +102,33 @@ bool Help_or_version(std::string_view arg) {
   return true;
 }
 
+// quilrn -D: the translation of the whole plot, as the menu's "Translate
+// plot to DXF" runs it; 0 when the DXF is in place, 1 when the plot could
+// not be opened, the translation failed or the user aborted it (Esc, or an
+// overwrite declined).
+int Translate_command_line() {
+  const std::string path = quil.plot_file();
+  dos::File plot = dos::Open(path, "rb");
+  if (!plot) {
+    Error_box(0, Short_Name(path, 40));
+    return 1;
+  }
+  TranslateJob job;
+  job.plot = plot.get();
+  job.plot_path = quil.SelectedPlot;
+  job.directory = quil.DefaultDir;
+  job.OutputIsDxf = true;
+  WindowTranslatorUi ui;
+  const TranslateResult result = Translate_plot(job, Translator_settings(), ui);
+  return result.end == TranslateResult::End::Completed ? 0 : 1;
+}
+
 int Run(int argc, char** argv) {
   if (argc > 1 && Help_or_version(argv[1])) return 0;
+  if (argc > 1) {
+    command_line_run = 1;
+    Set_error_lines(true);
+  }
   dos::OwnDirectory();  // resolved before a save can rename a new file over it
   dos::SetBreakHandler(Signal_break);
   dospc::Machine().SetBreakHandler(CtrlBreakHandler);
@@ -106,16 +147,18 @@ int Run(int argc, char** argv) {
   quil.DefaultDir = Default_directory(dos::CurrentDirectory());
   const std::vector<std::string> args(argv + 1, argv + argc);
   const CommandAction action = Parse_command_line(args, quil);
+  int status = 0;
   switch (action) {
     case CommandAction::kMenu: Main_menu(); break;
     case CommandAction::kDisplay: Plot_control(kPlotDisplay); break;
-    case CommandAction::kTranslate: Plot_control(kPlotTranslate); break;
+    case CommandAction::kTranslate: status = Translate_command_line(); break;
     case CommandAction::kSend:
 #if QUILRN_HAS_SENDPLOT
-      Plot_file(quil.plot_file(), true, true);
+      status = Plot_file(quil.plot_file(), true, true) == 1 ? 0 : 1;
 #else
       std::fprintf(stderr, "quilrn: sending to the plotter is not part of this build; %s was not sent\n",
                    quil.plot_file().c_str());
+      status = 1;
 #endif
       break;
     case CommandAction::kNothing: break;
@@ -126,7 +169,7 @@ int Run(int argc, char** argv) {
   std::printf("%s\n", kQuilrnBanner);
   if (action == CommandAction::kMenu) cxl::showcur();
   std::printf("\n");
-  return 0;
+  return status;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "common/filenames.h"
+#include "platform/dos/dosfs.h"
 #include "plot/mainmenu.h"
 
 namespace plot {
@@ -20,7 +21,11 @@ std::string Point(PlotPoint p) { return std::to_string(p.x) + "," + std::to_stri
 
 }  // namespace
 
-std::string Quilrn::plot_file() const { return SelectedPlot + Settings().PlotExtension(); }
+std::string Quilrn::plot_file() const {
+  // A plot chosen since (the pick list) has its own name.
+  if (!NamedPlotFile.empty() && Upper(PathAndName(NamedPlotFile)) == SelectedPlot) return NamedPlotFile;
+  return SelectedPlot + Settings().PlotExtension();
+}
 
 std::string Default_directory(std::string_view directory) {
   std::string dir = Upper(directory);
@@ -35,6 +40,10 @@ CommandAction Parse_command_line(const std::vector<std::string>& args, Quilrn& s
   const std::string& plot = args.back();
   state.SelectedPlot = Upper(PathAndName(plot));
   state.DefaultDir = Upper(DriveAndPath(plot));
+  // "cp.hp" names a plot of its own extension when that file exists;
+  // otherwise the plot file extension is added as for any selected plot.
+  state.NamedPlotFile.clear();
+  if (dos::Exists(plot) && !dos::IsDirectory(plot)) state.NamedPlotFile = Upper(plot);
   if (args.size() == 1) return CommandAction::kDisplay;
   const std::string option = Upper(args[args.size() - 2]);
   if (option == "-P") return CommandAction::kSend;

@@ -1,5 +1,7 @@
 #include "slide/convert.h"
 
+#include <unistd.h>
+
 #include "common/filenames.h"
 #include "common/questions.h"
 #include "slide/libwrite.h"
@@ -19,14 +21,20 @@ bool OpenConversion(const char* extension, std::string* output_path, int create_
     if (!prog.MenuMode) EndProgram(2);
     return false;
   }
-  // "wb" never follows a link planted at the name.
-  files->output = dos::Open(*output_path, "wb");
-  if (!files->output) Error_and_out(create_error);
+  // A link planted at the name is refused, never followed or replaced.
+  files->output = std::make_unique<dos::ReplaceFile>(*output_path, tmpfile1, dos::TargetLinks::kRefuse);
+  if (!files->output->ok()) Error_and_out(create_error);
+  // The buffer closes a stream of its own; the ReplaceFile keeps its one
+  // open until it renames the file.
+  const int fd = ::dup(::fileno(files->output->get()));
+  if (fd >= 0 && !(files->stream = ::fdopen(fd, "wb"))) ::close(fd);
+  if (!files->stream) Error_and_out(create_error);
   return true;
 }
 
-void ConversionWriteFailed(const std::string& path) {
-  dos::Remove(path);
+void FinishConversion(ConversionFiles& files, OutBuf& out, const std::string& path) {
+  const bool written = out.Close();
+  if (written && files.output->Commit(dos::Durability::kDerived)) return;
   prog.failed_file = path;
   Error_and_out(kErrWrite);
 }

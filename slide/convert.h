@@ -89,20 +89,24 @@ inline double PixelHeight(const SlideHeader& h) {
 }
 
 struct ConversionFiles {
-  dos::File slide;   // open for binary reading
-  dos::File output;  // created, empty
+  dos::File slide;  // open for binary reading
+  // The output, built beside its target and renamed over it when complete:
+  // a failure or an interrupt leaves an existing output as it was.
+  std::unique_ptr<dos::ReplaceFile> output;
+  std::FILE* stream = nullptr;  // the output's stream for an OutBuf, which takes it over
 };
 
 // Checks the argument count (error 3), opens the slide (TMPSLD$$.SLD for a
-// library entry, else argument 2 as .SLD; error 5), names the output in the
-// current directory after the slide (`*output_path` = bare name +
-// `extension`), asks before replacing it and creates it (`create_error`).
-// Declining ends a command-line run with status 2; in menu mode it returns
-// false and the operation returns.
+// library entry, else argument 2 as .SLD; error 5, error 25 when it is no
+// slide), names the output in the current directory after the slide
+// (`*output_path` = bare name + `extension`), asks before replacing it and
+// creates it beside it (`create_error`, also for a name that is a link or a
+// directory). Declining ends a command-line run with status 2; in menu mode
+// it returns false and the operation returns.
 bool OpenConversion(const char* extension, std::string* output_path, int create_error, ConversionFiles* files);
 
-// Ends the operation with error 24 after a write to `path` failed; the
-// partial file is removed so that it cannot pass for a whole one.
-[[noreturn]] void ConversionWriteFailed(const std::string& path);
+// Closes `out` and puts the output in place; error 24 naming `path` when a
+// write failed (the old output, if any, stays as it was).
+void FinishConversion(ConversionFiles& files, OutBuf& out, const std::string& path);
 
 }  // namespace slide

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/dos/console.h"
+#include "platform/dos/dosfs.h"
 #include "slide/program.h"
 
 namespace slide {
@@ -22,10 +23,13 @@ void RegisterLastHeader() {
 }
 
 void CtrlBreakHandler() {
+  // Every output is built under a temporary name: removing the temporaries
+  // leaves each target as it was before the run.
+  dos::RemoveTemporaries();
   dos::WriteRaw(STDOUT_FILENO, "\n");
   dos::WriteRaw(STDOUT_FILENO, kBanner);
   dos::WriteRaw(STDOUT_FILENO, "\nLanternbox terminated on keyboard interrupt.\n");
-  ::_exit(0);
+  ::_exit(prog.MenuMode ? 0 : kInterruptedStatus);
 }
 
 }  // namespace slide

@@ -10,10 +10,14 @@ void PrintDone();
 void PrintLastHeader();
 // Registers PrintLastHeader unless it already is.
 void RegisterLastHeader();
-// Ctrl-Break: writes the banner and
-// "\nLanternbox terminated on keyboard interrupt.\n" and ends with status 0
-// without running the exit handlers. Safe in a signal handler; whoever runs
-// it outside one leaves graphics mode first.
+// Exit status of a command-line run ended by Ctrl-C or Ctrl-Break (128 +
+// SIGINT, as a shell reports it).
+inline constexpr int kInterruptedStatus = 130;
+// Ctrl-Break: removes the temporary files of outputs under way, writes the
+// banner and "\nLanternbox terminated on keyboard interrupt.\n" and ends
+// with status 130 (0 in menu mode) without running the exit handlers. Safe
+// in a signal handler; whoever runs it outside one leaves graphics mode
+// first.
 void CtrlBreakHandler();
 
 }  // namespace slide

@@ -15,30 +15,18 @@ bool OptionIs(char letter) {
   return std::toupper(static_cast<unsigned char>(prog.arg(1)[0])) == letter;
 }
 
-// Writes the slide into prog.slidefile. A file left half written by a failed
-// write or read is removed: it would pass for a whole slide.
+// Writes the slide into prog.slidefile: built beside it and renamed over it
+// when complete, so a failed write or read, or an interrupt, leaves an
+// existing file as it was and no part of a slide that would pass for whole.
 void WriteSlide(std::FILE* library, const SlideExtent& slide) {
-  struct Partial {
-    dos::File file;
-    bool done = false;
-    ~Partial() {
-      if (done) return;
-      file.reset();
-      dos::Remove(prog.slidefile);
-    }
-  };
-  dos::File file = dos::Open(prog.slidefile, "wb");
-  if (!file) Error_and_out(kErrOpenNewSlide);
-  Partial target{std::move(file)};
-  CopyRange(library, slide.start, slide.size, target.file.get(), kErrOpenLibrary, prog.slidefile);
-  std::FILE* f = target.file.release();
-  bool good = std::fflush(f) == 0 && !std::ferror(f);
-  good = std::fclose(f) == 0 && good;
-  if (!good) {
+  // A link planted at the name is refused, never followed or replaced.
+  dos::ReplaceFile target(prog.slidefile, tmpfile1, dos::TargetLinks::kRefuse);
+  if (!target.ok()) Error_and_out(kErrOpenNewSlide);
+  CopyRange(library, slide.start, slide.size, target.get(), kErrOpenLibrary, prog.slidefile);
+  if (!target.Commit(dos::Durability::kDerived)) {
     prog.failed_file = prog.slidefile;
     Error_and_out(kErrWrite);
   }
-  target.done = true;
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ void LibraryWriter::Copy(std::FILE* source, std::uint64_t start, std::uint64_t s
 }
 
 void LibraryWriter::Commit() {
-  if (!file_.Commit()) {
+  if (!file_.Commit(dos::Durability::kUserData)) {
     prog.failed_file = library_;
     Error_and_out(kErrWrite);
   }

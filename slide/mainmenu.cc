@@ -10,6 +10,7 @@
 
 #include "common/cxlquest.h"
 #include "common/filenames.h"
+#include "common/pickcols.h"
 #include "common/whelp.h"
 #include "common/wpickfil.h"
 #include "common/wpickstr.h"
@@ -120,10 +121,10 @@ void Close_window(cxl::WHandle& handle) {
 
 // The operation's error line in the toolkit's error pop-up.
 void Show_operation_error(const std::string& line) {
-  if (dospc::Machine().InGraphics()) {
-    bgi::closegraph();
-    if (graphics_saved_screen) cxl::srestore(*graphics_saved_screen);
-  }
+  if (dospc::Machine().InGraphics()) bgi::closegraph();
+  // A graphics operation may have left graphics mode itself (a printer
+  // that cannot be opened): the menu comes back under the error either way.
+  if (graphics_saved_screen) cxl::srestore(*graphics_saved_screen);
   cxl::wperror(line);
 }
 
@@ -492,6 +493,24 @@ void Show_names() {
   Setting_choice(10, 43, 13, 48, {"No", "Yes"}, prog.TitleFlag, [](int c) { prog.TitleFlag = c; });
 }
 
+void Adjust_colors() {
+  dosprog::LanternboxColorWords words;
+  words.normal = &prog.NormalTextColor;
+  words.bold = &prog.BoldTextColor;
+  words.menu_graphics = &prog.MenuGraphicsColor;
+  words.highlight = &prog.HighlightAttr;
+  words.error = &prog.ErrorTextColor;
+  words.unselectable = &prog.UnselectableColor;
+  dosprog::Pick_Colors(dosprog::LanternboxColorProfile(
+      words, [] { prog.ChangesPending = 1; },
+      [] {
+        Apply_colors_to_toolkit();
+        whelpdef(dos::OwnDirectory() + "LANTBX.HLP", dospc::kKeyF1, Border(), Normal(), Bold(), Highlight());
+      }));
+  // The menu's own windows take the new colours when it is built again.
+  rebuild_in_settings = true;
+}
+
 void Save_settings() {
   Save_Defaults();
   Enable_Menu_Items();
@@ -521,6 +540,7 @@ struct Entry {
   int tag;
   int help;
   void (*action)();
+  int flags = -1;  // -1: those of its pull-down
 };
 
 struct Pulldown {
@@ -572,6 +592,7 @@ const std::vector<Pulldown>& Menu_tree() {
         {"Display Type", 'D', kDisplayType, 38, Display_type},
         {"DXF Format", 'F', kDxfFormat, 40, Dxf_format},
         {"Show Names", 'N', kShowNames, 39, Show_names},
+        {"Adjust Colors", 'C', kAdjustColors, 46, Adjust_colors, cxl::M_CLALL},
         {"Save Settings", 'S', kSaveSettings, 0, Save_settings}}},
   };
   return tree;
@@ -588,7 +609,7 @@ void Build_menu(int bar_start, int settings_start) {
     const int width = p.ecol - p.scol - 1;
     for (size_t i = 0; i < p.entries.size(); ++i) {
       const Entry& e = p.entries[i];
-      cxl::wmenuitm(static_cast<int>(i), 0, e.text, e.hot, e.tag, p.flags, e.action, e.help);
+      cxl::wmenuitm(static_cast<int>(i), 0, e.text, e.hot, e.tag, e.flags < 0 ? p.flags : e.flags, e.action, e.help);
     }
     const int start = p.tag == kBarSettings ? settings_start : p.entries.front().tag;
     cxl::wmenuend(start, cxl::M_VERT | cxl::M_PD | cxl::M_NOCASE, width, 1, Normal(), Bold(), unselectable,
@@ -735,6 +756,7 @@ void MainMenu() {
     const bool escaped = tag == -1 && cxl::werrno() == cxl::W_ESCPRESS;
     if (rebuild_in_settings) {
       Close_panels();
+      cxl::cclrscrn(Normal());
       bar_start = kBarSettings;
       settings_start = kAdjustColors;
       continue;

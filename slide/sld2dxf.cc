@@ -238,7 +238,7 @@ void Sld_2_dxf() {
   ConversionFiles files;
   if (!OpenConversion(".DXF", &prog.dxffile, kErrOpenDxf, &files)) return;
   const bool binary = prog.BinDxfFlag != 0;
-  OutBuf out(files.output.release());
+  OutBuf out(files.stream);
   DXFFILE = &out;
   struct Detach {
     ~Detach() {
@@ -268,8 +268,7 @@ void Sld_2_dxf() {
   Count_lines(2);
 
   if (!prog.MenuMode) prog.lines_written.Finish();
-  const bool good = out.Close();
-  if (!good) ConversionWriteFailed(prog.dxffile);
+  FinishConversion(files, out, prog.dxffile);
 }
 
 }  // namespace slide

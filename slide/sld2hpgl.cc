@@ -275,7 +275,7 @@ void PlotPass(SlideReader& reader, Passes& s) {
 void Sld_2_HPGL() {
   ConversionFiles files;
   if (!OpenConversion(".PLT", &prog.pltfile, kErrOpenPlot, &files)) return;
-  OutBuf out(files.output.release());
+  OutBuf out(files.stream);
   PLTFILE = &out;
   struct Detach {
     ~Detach() {
@@ -330,7 +330,7 @@ void Sld_2_HPGL() {
   Count_commands(3);
 
   if (!prog.MenuMode) prog.commands_written.Finish();
-  if (!out.Close()) ConversionWriteFailed(prog.pltfile);
+  FinishConversion(files, out, prog.pltfile);
 }
 
 }  // namespace slide

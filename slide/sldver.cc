@@ -134,7 +134,7 @@ void Change_level() {
   while ((n = reader.ReadRest(block.data(), block.size())) > 0) w.Bytes(block.data(), n);
   if (std::ferror(in.get())) Error_and_out(kErrOpenSlide);
   in.reset();
-  if (!temp.Commit()) {
+  if (!temp.Commit(dos::Durability::kUserData)) {
     prog.failed_file = prog.slidefile;
     Error_and_out(kErrWrite);
   }

@@ -24,6 +24,7 @@ namespace {
 // Up, like every key not listed, steps ahead one slide.
 constexpr int kDown = -0x50, kPgUp = -0x49, kPgDn = -0x51, kHome = -0x47, kEnd = -0x4F, kF1 = -0x3B;
 constexpr int kReturn = 13;
+constexpr int kEscape = 27;
 
 }  // namespace
 
@@ -124,6 +125,11 @@ void Present_slides() {
     if (prog.argc() == 1) Error_and_out(kErrInvalidOption);  // an empty line
     prog.argv[1] = Setflags(prog.argv[1].c_str());
     Branch();
+    // Between slides, as a drawing does: Escape ends the show (normally, as
+    // a user stopping it expects); other keys typed meanwhile are dropped.
+    dospc::PC& pc = dospc::Machine();
+    while (pc.BusyKeyWaiting())
+      if (Get_One_Char() == kEscape) return;
   }
 }
 

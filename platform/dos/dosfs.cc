@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 
 namespace dos {
@@ -152,18 +154,78 @@ long long FileLength(std::FILE* f) {
   return static_cast<long long>(st.st_size);
 }
 
-ReplaceFile::ReplaceFile(std::string_view target, std::string_view temp_name) {
+namespace {
+
+// The temporaries that exist now, as absolute host paths, for the break
+// handlers. A slot is filled before it is marked used and unmarked before
+// it is reused, so a handler that interrupts either step sees a whole path
+// or none.
+constexpr int kTemporarySlots = 16;
+struct TemporarySlot {
+  volatile std::sig_atomic_t used = 0;
+  char path[PATH_MAX] = {};
+};
+TemporarySlot g_temporaries[kTemporarySlots];
+
+int RegisterTemporary(const std::string& host) {
+  std::string path = host;
+  if (path.empty() || path[0] != '/') path = CurrentDirectory() + "/" + path;
+  if (path.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < kTemporarySlots; ++i) {
+    TemporarySlot& slot = g_temporaries[i];
+    if (slot.used) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    slot.used = 1;
+    return i;
+  }
+  return -1;
+}
+
+void UnregisterTemporary(int slot) {
+  if (slot >= 0) g_temporaries[slot].used = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+// Writes the directory entry of `host` (the rename that made it) to disk.
+bool SyncDirectoryOf(const std::string& host) {
+  const std::string dir = DirOf(host);
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool good = ::fsync(fd) == 0;
+  ::close(fd);
+  return good;
+}
+
+}  // namespace
+
+void RemoveTemporaries() {
+  for (TemporarySlot& slot : g_temporaries)
+    if (slot.used) ::unlink(slot.path);
+}
+
+ReplaceFile::ReplaceFile(std::string_view target, std::string_view temp_name, TargetLinks links) {
   target_host_ = HostPath(target);
   temp_host_ = DirOf(target_host_) + std::string(temp_name);
+  struct stat st;
+  if (links == TargetLinks::kRefuse && ::lstat(target_host_.c_str(), &st) == 0 &&
+      (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)))
+    return;
+  slot_ = RegisterTemporary(temp_host_);
   ::unlink(temp_host_.c_str());  // a stale file or planted link; never followed
   int fd = ::open(temp_host_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  struct stat st;
+  if (fd < 0) {
+    UnregisterTemporary(slot_);
+    slot_ = -1;
+    return;
+  }
   if (::stat(target_host_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
   std::FILE* f = ::fdopen(fd, "w+b");
   if (!f) {
     ::close(fd);
     ::unlink(temp_host_.c_str());
+    UnregisterTemporary(slot_);
+    slot_ = -1;
     return;
   }
   file_.reset(f);
@@ -176,31 +238,26 @@ void ReplaceFile::Abandon() {
     file_.reset();
     ::unlink(temp_host_.c_str());
   }
+  UnregisterTemporary(slot_);
+  slot_ = -1;
 }
 
-bool ReplaceFile::Commit() { return Finish(false); }
-bool ReplaceFile::CommitDurably() { return Finish(true); }
-
-bool ReplaceFile::Finish(bool durable) {
+bool ReplaceFile::Commit(Durability durability) {
   if (!file_) return false;
   bool good = std::fflush(file_.get()) == 0 && !std::ferror(file_.get());
-  if (good && durable) good = ::fsync(::fileno(file_.get())) == 0;
+  if (good && durability == Durability::kUserData) good = ::fsync(::fileno(file_.get())) == 0;
   std::FILE* f = file_.release();
   good = (std::fclose(f) == 0) && good;
   if (good && ::rename(temp_host_.c_str(), target_host_.c_str()) == 0) {
-    if (durable) {
-      // The rename itself lasts only once the directory is on disk; the
-      // file is already there under one name or the other.
-      const std::string dir_path = DirOf(target_host_);
-      const int dir = ::open(dir_path.empty() ? "." : dir_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-      }
-    }
+    UnregisterTemporary(slot_);
+    slot_ = -1;
+    // The new file is in place whatever the directory's flush says.
+    if (durability == Durability::kUserData) SyncDirectoryOf(target_host_);
     return true;
   }
   ::unlink(temp_host_.c_str());
+  UnregisterTemporary(slot_);
+  slot_ = -1;
   return false;
 }
 

@@ -39,16 +39,30 @@ bool Rename(std::string_view from, std::string_view to);
 // Length of an open stream's file, -1 on error.
 long long FileLength(std::FILE* f);
 
+// How Commit() makes the new file last.
+enum class Durability {
+  kDerived,   // an output that can be made again (DXF, plot): no flush to disk
+  kUserData,  // the user's own data (a library, a slide converted in place):
+              // the new file reaches the disk before the rename, and the
+              // directory after it, so a power cut leaves the old or the new
+};
+
+// Whether a ReplaceFile may take the place of a symbolic link (kRefuse also
+// refuses a directory at the target's name at once).
+enum class TargetLinks { kReplace, kRefuse };
+
 // A file built under a temporary name beside its target and renamed over the
 // target by Commit(). Until then the target is untouched; destroying an
 // uncommitted ReplaceFile removes the temporary file. The temporary name is
 // created exclusively (a planted link or file of that name is removed first,
-// never followed).
+// never followed). While it exists the temporary is in the registry that
+// RemoveTemporaries() empties, so an interrupt leaves none behind.
 class ReplaceFile {
  public:
   // temp_name: bare name of the temporary file (e.g. "LANTBX.$$1"); it is
-  // made in the directory of `target`.
-  ReplaceFile(std::string_view target, std::string_view temp_name);
+  // made in the directory of `target`. With kRefuse it fails (ok() false)
+  // when the target is a symbolic link or a directory.
+  ReplaceFile(std::string_view target, std::string_view temp_name, TargetLinks links = TargetLinks::kReplace);
   ~ReplaceFile();
   ReplaceFile(const ReplaceFile&) = delete;
   ReplaceFile& operator=(const ReplaceFile&) = delete;
@@ -57,19 +71,20 @@ class ReplaceFile {
   std::FILE* get() const { return file_.get(); }
   // Flushes, checks for write errors and renames over the target. False
   // (temporary removed, target untouched) when anything failed.
-  bool Commit();
-  // Commit() for a file whose loss would be worse than a slow save (the
-  // program's own executable): the new file reaches the disk before the
-  // rename, and the directory after it.
-  bool CommitDurably();
+  bool Commit(Durability durability = Durability::kDerived);
   void Abandon();
 
  private:
-  bool Finish(bool durable);
   std::string target_host_;
   std::string temp_host_;
+  int slot_ = -1;  // in the temporary registry
   File file_;
 };
+
+// Removes every temporary file of a ReplaceFile not yet committed or
+// abandoned. Async-signal-safe: the break handlers call it in signal
+// context before they end the program.
+void RemoveTemporaries();
 
 // Directory search entry, as find first / find next report it.
 struct DirEntry {

@@ -22,6 +22,10 @@ namespace {
 // A program that only asks the mouse after the script ended gets Ctrl-Break
 // after this many asks, so that it cannot spin for ever.
 constexpr int kMouseAsksAfterEnd = 1000;
+// Likewise one that only waits on the clock (a timed slide show): the
+// thousandth delay after the script ended without a key ask between acts
+// as Ctrl-Break.
+constexpr int kDelaysAfterEnd = 1000;
 
 class HeadlessBackend final : public Backend {
  public:
@@ -36,7 +40,7 @@ class HeadlessBackend final : public Backend {
   void MousePositionSet(PC&) override {}
 
   void Poll(PC& pc, PollKind kind) override {
-    if (kind == PollKind::kKeyAsk) mouse_asks_after_end_ = 0;
+    if (kind == PollKind::kKeyAsk) mouse_asks_after_end_ = delays_after_end_ = 0;
     if (pos_ >= items_.size()) {
       if (kind == PollKind::kMouseAsk && ++mouse_asks_after_end_ >= kMouseAsksAfterEnd) {
         mouse_asks_after_end_ = 0;
@@ -58,7 +62,13 @@ class HeadlessBackend final : public Backend {
     return static_cast<uint64_t>(real) + skipped_us_;
   }
 
-  void Wait(PC&, uint64_t us) override { skipped_us_ += us; }
+  void Wait(PC& pc, uint64_t us) override {
+    skipped_us_ += us;
+    if (pos_ >= items_.size() && ++delays_after_end_ >= kDelaysAfterEnd) {
+      delays_after_end_ = 0;
+      pc.RaiseBreak();
+    }
+  }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -130,6 +140,7 @@ class HeadlessBackend final : public Backend {
   bool holding_ = false;
   uint64_t hold_left_ = 0;
   int mouse_asks_after_end_ = 0;
+  int delays_after_end_ = 0;
   std::filesystem::path snapshot_dir_;
   Clock::time_point start_;
   uint64_t skipped_us_ = 0;

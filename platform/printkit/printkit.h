@@ -115,6 +115,9 @@ class Sink {
   virtual bool Write(std::span<const std::uint8_t> bytes) = 0;
   // Flushes and closes; false when bytes were lost.
   virtual bool Close() = 0;
+  // Called before Close() after a failed dump: a file being replaced keeps
+  // its old contents.
+  virtual void Abandon() {}
 };
 
 // Opens the kit's output for a port name (see opn_prt); null on failure.

@@ -1,15 +1,16 @@
 // The colour list and the colour menu, run in-process with the slide
 // program's profile (its text colours in six words, the highlight colours in
 // one attribute) and with a profile of every setting of the plot program's.
+#include "common/pickcols.h"
+
 #include <unistd.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
-#include "common/pickcols.h"
 #include "common/whelp.h"
 #include "tests/cxl/fixture.h"
 
@@ -51,7 +52,9 @@ class Snapshots {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
-  ~Snapshots() { if (!std::getenv("KEEP")) fs::remove_all(dir_); }
+  ~Snapshots() {
+    if (!std::getenv("KEEP")) fs::remove_all(dir_);
+  }
   std::string dir() const { return dir_.string(); }
   std::string Text(const std::string& name, int row) const { return Line(name + ".txt", row); }
   int Attr(const std::string& name, int row, int col) const {
@@ -72,31 +75,31 @@ class Snapshots {
 TEST(PickColors, LanternboxProfile) {
   int normal = 3, bold = 11, menu = 1, highlight = 48, error = 4, unselectable = 1;
   int changes = 0;
-  const dosprog::ColorProfile profile = dosprog::LanternboxColorProfile(
-      {&normal, &bold, &menu, &highlight, &error, &unselectable}, [&] { ++changes; });
+  const dosprog::ColorProfile profile =
+      dosprog::LanternboxColorProfile({&normal, &bold, &menu, &highlight, &error, &unselectable}, [&] { ++changes; });
   Snapshots snaps;
   // Highlight Foreground to Yellow, Highlight Background to Dark Green, then
   // Escape in a list, the colour Normal Text already has, Bold Text to Red.
-  ScopedMachine m("{snap:open}f{snap:fg}{Down}{Down}{Enter}h{Up}{Enter}n{Esc}n{Enter}"
-                  "b{Home}{Down}{Enter}{snap:after}{Esc}",
-                  snaps.dir());
+  ScopedMachine m(
+      "{snap:open}f{snap:fg}{Down}{Down}{Enter}h{Up}{Enter}n{Esc}n{Enter}"
+      "b{Home}{Down}{Enter}{snap:after}{Esc}",
+      snaps.dir());
   dosprog::Pick_Colors(profile);
   EXPECT_TRUE(m.ScriptDone());
 
   EXPECT_EQ(highlight, 0x20 | 14);  // each choice kept the other half
   EXPECT_EQ(normal, 3);
   EXPECT_EQ(bold, 12);
-  EXPECT_EQ(changes, 4);  // Escape marked nothing; the same colour did
+  EXPECT_EQ(changes, 4);                             // Escape marked nothing; the same colour did
   EXPECT_EQ(m.Row(3, 0, 80), std::string(80, ' '));  // every window closed
 
   // Opening: the three windows; samples of horizontal lines in each colour.
-  EXPECT_EQ(snaps.Text("open", 3),
-            "┌──── Current Colors ─────┐┌───── Color Menu ─────┐┌────── Color Choices ──────┐");
+  EXPECT_EQ(snaps.Text("open", 3), "┌──── Current Colors ─────┐┌───── Color Menu ─────┐┌────── Color Choices ──────┐");
   EXPECT_EQ(snaps.Text("open", 5), "│                     Cyan││ Bold Text Color      ││ Red            ─────      │");
   EXPECT_EQ(snaps.Attr("open", 5, 68), 12);
-  EXPECT_EQ(snaps.Attr("open", 5, 24), 11);  // "Cyan" in Bold Text Color itself
-  EXPECT_EQ(snaps.Attr("open", 3, 1), 1);    // frames in Menu Graphics Color
-  EXPECT_EQ(snaps.Attr("open", 3, 34), 11);  // titles in Bold Text Color
+  EXPECT_EQ(snaps.Attr("open", 5, 24), 11);    // "Cyan" in Bold Text Color itself
+  EXPECT_EQ(snaps.Attr("open", 3, 1), 1);      // frames in Menu Graphics Color
+  EXPECT_EQ(snaps.Attr("open", 3, 34), 11);    // titles in Bold Text Color
   EXPECT_EQ(snaps.Attr("open", 4, 29), 0x30);  // the bar in the highlight attribute
   // The list: rows 3-20, starting on the current foreground (Black).
   EXPECT_EQ(snaps.Text("fg", 20).rfind("└─────────────────────────┘│", 0), 0u);
@@ -110,9 +113,10 @@ TEST(PickColors, LanternboxProfile) {
 
 TEST(PickColors, GraphicsColoursAreListPositions) {
   std::map<ColorSetting, int> store = {
-      {ColorSetting::kNormalText, 3},      {ColorSetting::kBoldText, 11},           {ColorSetting::kMenuGraphics, 5},
-      {ColorSetting::kErrorText, 4},       {ColorSetting::kHighlightForeground, 0}, {ColorSetting::kHighlightBackground, 3},
-      {ColorSetting::kUnselectable, 1},    {ColorSetting::kGraphicsBackground, 0},
+      {ColorSetting::kNormalText, 3},          {ColorSetting::kBoldText, 11},
+      {ColorSetting::kMenuGraphics, 5},        {ColorSetting::kErrorText, 4},
+      {ColorSetting::kHighlightForeground, 0}, {ColorSetting::kHighlightBackground, 3},
+      {ColorSetting::kUnselectable, 1},        {ColorSetting::kGraphicsBackground, 0},
   };
   for (int pen = 1; pen <= 8; ++pen) store[dosprog::Pen_setting(pen)] = pen;
   int opened = 0, changes = 0, applied = 0;
@@ -152,8 +156,8 @@ TEST(PickColors, GraphicsColoursAreListPositions) {
   EXPECT_EQ(snaps.Attr("after", 15, 24), 11);
   EXPECT_NE(snaps.Text("after", 12).find("Light Gray│"), std::string::npos);
   EXPECT_EQ(snaps.Attr("after", 12, 24), 7);
-  EXPECT_EQ(snaps.Attr("after", 5, 31), 1);   // "Bold Text Color" after its hot letter
-  EXPECT_EQ(snaps.Attr("after", 5, 53), 1);   // "Red" in Color Choices
+  EXPECT_EQ(snaps.Attr("after", 5, 31), 1);  // "Bold Text Color" after its hot letter
+  EXPECT_EQ(snaps.Attr("after", 5, 53), 1);  // "Red" in Color Choices
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Real HPGL files from ../shared/corpus (skipped when it is absent): every
-// file is read to its end, and the commands no table knows are listed.
+// file is read by the interpreter loop (with the segment counter, which
+// skips unknown commands instead of stopping), and the commands no table
+// knows are listed.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -10,29 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/plotscan.h"
+#include "tests/support/plotcount.h"
 #include "tests/support/run.h"
 
 namespace {
-
-class Unknowns : public plot::ScanListener {
- public:
-  void Unknown_command(const plot::Token& t) override {
-    std::string printable;
-    for (char c : t.view()) {
-      const auto u = static_cast<unsigned char>(c);
-      if (u >= 0x20 && u < 0x7F) {
-        printable += c;
-      } else {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02X", u);
-        printable += hex;
-      }
-    }
-    ++seen[printable];
-  }
-  std::map<std::string, int> seen;
-};
 
 // Files that are not all HP-GL/2: their unknown commands are listed but
 // expected. XANADU1.plt starts with 128 KiB of NULs and a PJL job header
@@ -54,23 +37,18 @@ TEST(HpglCorpus, EveryFileReadsToTheEnd) {
     SCOPED_TRACE(name);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
-    const plot::PlotterEmulation e = plot::Default_emulation();
-    plot::PlotState s;
-    plot::Begin_plot_run(s, e);
-    plot::PlotReader r(f, s.Dialect);
-    Unknowns unknowns;
-    const plot::ScanCounts counts = plot::Scan_plot(r, s, e, &unknowns);
-    EXPECT_TRUE(r.at_end());
-    EXPECT_FALSE(r.read_error());
+    const testsupport::PlotCounts counts = testsupport::Count_plot(f, plot::Default_emulation());
     std::fclose(f);
+    std::map<std::string, int> unknown;
+    for (const std::string& token : counts.unknown) ++unknown[token];
     std::string listed;
-    for (const auto& [token, n] : unknowns.seen) listed += " " + token + "(" + std::to_string(n) + ")";
-    std::printf("%-20s tokens %8lld pairs %8lld pe %6lld labels %5lld ignored %6lld unknown %lld%s\n", name.c_str(),
-                static_cast<long long>(counts.tokens), static_cast<long long>(counts.pairs),
-                static_cast<long long>(counts.pe_points), static_cast<long long>(counts.labels),
-                static_cast<long long>(counts.ignored), static_cast<long long>(counts.unknown), listed.c_str());
+    for (const auto& [token, n] : unknown) listed += " " + token + "(" + std::to_string(n) + ")";
+    std::printf("%-20s reads %8lld moves %8lld segments %8lld labels %5lld ignored %6lld unknown %zu%s\n",
+                name.c_str(), static_cast<long long>(counts.reads), static_cast<long long>(counts.moves),
+                static_cast<long long>(counts.segments), static_cast<long long>(counts.labels),
+                static_cast<long long>(counts.ignored), counts.unknown.size(), listed.c_str());
     if (!kNotPureHpgl.contains(name)) {
-      EXPECT_EQ(counts.unknown, 0) << "unknown:" << listed;
+      EXPECT_TRUE(counts.unknown.empty()) << "unknown:" << listed;
     }
   }
 }

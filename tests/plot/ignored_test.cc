@@ -3,12 +3,13 @@
 // end of the file.
 #include "plot/ignored.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "plot/plotscan.h"
+#include "tests/support/plotcount.h"
 #include "tests/plot/plottext.h"
 
 namespace {
@@ -148,65 +149,55 @@ TEST(DeviceControl, ColonWithinTenCharactersElseSkipToIn) {
   }
 }
 
-class Unknowns : public plot::ScanListener {
- public:
-  void Unknown_command(const plot::Token& t) override { tokens.emplace_back(t.view()); }
-  std::vector<std::string> tokens;
-};
-
-plot::ScanCounts Scan(const std::string& text, PlotDialect dialect, Unknowns* unknowns = nullptr,
-                      plot::PlotState* out = nullptr) {
-  PlotText p(text, dialect);
-  plot::PlotterEmulation e = plot::Default_emulation();
-  e.interface_code[0] = dialect == PlotDialect::HPGL ? 'H' : dialect == PlotDialect::SPGL ? 'S' : 'D';
-  plot::PlotState s;
-  plot::Begin_plot_run(s, e);
-  const plot::ScanCounts counts = plot::Scan_plot(p.r(), s, e, unknowns);
-  EXPECT_TRUE(p.r().at_end());
-  if (out) *out = s;
-  return counts;
+testsupport::PlotCounts Scan(const std::string& text, PlotDialect dialect, plot::PlotState* out = nullptr) {
+  const char code = dialect == PlotDialect::HPGL ? 'H' : dialect == PlotDialect::SPGL ? 'S' : 'D';
+  return testsupport::Count_plot_text(text, code, out);
 }
 
-TEST(ScanPlot, ReadsAWholeHpGl2File) {
+TEST(InterpretPlot, ReadsAWholeHpGl2File) {
   const std::string text =
       "\x1b%-12345X\x1b" "E\x1b%0BBPINPS11056,7977;CO\"made; by hand\";"
       "IP0,0,1016,1016;SC0,300,0,300;SP1PUPA0,0PW0.25;"
       "PD100,200,300,400;PE<=" "\xBF\xBF" "?\xC3\xC3;LBhello\x03;SM*;PA5,5;PUSP0;PG;";
-  Unknowns unknowns;
   plot::PlotState s;
-  const plot::ScanCounts counts = Scan(text, PlotDialect::HPGL, &unknowns, &s);
-  EXPECT_EQ(unknowns.tokens, std::vector<std::string>{});
-  EXPECT_EQ(counts.pairs, 4);  // 0,0  100,200  300,400  5,5
-  EXPECT_EQ(counts.pe_points, 2);  // (0, 0) absolute, then (128, 2) relative
+  const testsupport::PlotCounts counts = Scan(text, PlotDialect::HPGL, &s);
+  EXPECT_EQ(counts.unknown, std::vector<std::string>{});
+  EXPECT_EQ(counts.reads, 5);  // 0,0  100,200  300,400  PE  5,5
+  EXPECT_EQ(counts.moves, 6);  // and in PE (0, 0) absolute, then (128, 2) relative
   EXPECT_EQ(counts.labels, 1);
+  EXPECT_EQ(counts.stop, plot::InterpResult::Stop::End);
   EXPECT_EQ(s.P2, (plot::PlotPoint{1016, 1016}));
   EXPECT_EQ(s.CurX, 5);
 }
 
-TEST(ScanPlot, DmplAndSpglIgnoredNumbersAreNotCoordinates) {
+TEST(InterpretPlot, DmplAndSpglIgnoredNumbersAreNotCoordinates) {
   plot::PlotState s;
-  EXPECT_EQ(Scan("A U 10 20 Z 300 400 D 30 40 ", PlotDialect::DMPL, nullptr, &s).pairs, 2);
+  EXPECT_EQ(Scan("A U 10 20 Z 300 400 D 30 40 ", PlotDialect::DMPL, &s).reads, 2);
   EXPECT_EQ(s.CurX, 30);
-  EXPECT_EQ(Scan("MA10,20;RE300,400;DA30,40;", PlotDialect::SPGL, nullptr, &s).pairs, 2);
+  EXPECT_EQ(Scan("MA10,20;RE300,400;DA30,40;", PlotDialect::SPGL, &s).reads, 2);
   EXPECT_EQ(s.CurY, 40);
 }
 
-TEST(ScanPlot, UnknownCommandsAreNamed) {
-  Unknowns unknowns;
-  Scan("PA1,2;XY1,2;ZZ;PU;", PlotDialect::HPGL, &unknowns);
-  EXPECT_EQ(unknowns.tokens, (std::vector<std::string>{"XY", "ZZ"}));
+TEST(InterpretPlot, UnknownCommandsAreNamed) {
+  EXPECT_EQ(Scan("PA1,2;XY1,2;ZZ;PU;", PlotDialect::HPGL).unknown, (std::vector<std::string>{"XY", "ZZ"}));
 }
 
-TEST(ScanPlot, ByteFFInTheFileDoesNotEndIt) {
-  plot::PlotState s;
-  const plot::ScanCounts counts = Scan("PA1,2;\xFF\xFFPD3,4;", PlotDialect::HPGL, nullptr, &s);
-  EXPECT_EQ(counts.pairs, 2);
-  EXPECT_EQ(s.CurX, 3);
+// The bytes that end a plot end it for every output alike: a token that
+// begins with 0xFF (as the end of the file reads), NUL, Ctrl-Z; DM/PL's @.
+TEST(InterpretPlot, EndOfPlotBytes) {
+  for (const char* end : {"\xFF\xFF", "\0", "\x1a"}) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(end[0])));
+    plot::PlotState s;
+    const testsupport::PlotCounts counts = Scan(std::string("PA1,2;") + std::string(end, end[0] ? std::strlen(end) : 1) + "PD3,4;", PlotDialect::HPGL, &s);
+    EXPECT_EQ(counts.reads, 1);
+    EXPECT_EQ(s.CurX, 1);
+  }
+  EXPECT_EQ(Scan("A D 1 2 @ D 3 4 ", PlotDialect::DMPL).reads, 1);
 }
 
 // Every command of every dialect, cut off after each kind of beginning of
 // its parameters: the reader must come to the end of the file.
-TEST(ScanPlot, FileEndingInsideAnyCommandReadsToTheEnd) {
+TEST(InterpretPlot, FileEndingInsideAnyCommandEndsThePlot) {
   const std::string tails[] = {"", "1", "1,", "1,2", "-", "\"ab", "<=?", "\x1b", "(S1", "\x1b.M12", "\xFF", std::string(1, '\0')};
   for (PlotDialect d : {PlotDialect::HPGL, PlotDialect::DMPL, PlotDialect::SPGL}) {
     for (int slot = plot::kFirstMnemonicSlot; slot < plot::kSlotCount; ++slot) {
@@ -214,8 +205,9 @@ TEST(ScanPlot, FileEndingInsideAnyCommandReadsToTheEnd) {
       if (m.empty()) continue;
       for (const std::string& tail : tails) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(d) << " " << m << " + " << tail);
-        const plot::ScanCounts counts = Scan("PA1,1;" + std::string(m) + tail, d);
-        EXPECT_LE(counts.tokens, 8);
+        plot::PlotState s;
+        const testsupport::PlotCounts counts = Scan("PA1,1;" + std::string(m) + tail, d, &s);
+        EXPECT_LE(counts.reads, 3);
       }
     }
   }

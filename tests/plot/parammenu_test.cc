@@ -1,11 +1,12 @@
 // What the Parameter and Communications menus store for a typed text, and
 // the colour menu's profile over the settings record.
-#include <cmath>
-#include <string>
+#include "plot/parammenu.h"
 
 #include <gtest/gtest.h>
 
-#include "plot/parammenu.h"
+#include <cmath>
+#include <string>
+
 #include "plot/settings.h"
 
 namespace {
@@ -71,9 +72,9 @@ TEST(TypedValues, Extensions) {
     const char* stored;  // null: refused
   };
   const Case cases[] = {
-      {"hpg", ".HPG"}, {".hp", ".HP"}, {"plt", ".PLT"}, {"$$$", ".$$$"}, {"a_1", ".A_1"},
-      {".", nullptr},  {"a.b", nullptr}, {"*", nullptr}, {"a/b", nullptr}, {"a\\b", nullptr},
-      {"a b", nullptr}, {"?", nullptr}, {"a:", nullptr},
+      {"hpg", ".HPG"},  {".hp", ".HP"},   {"plt", ".PLT"}, {"$$$", ".$$$"},  {"a_1", ".A_1"},
+      {".", nullptr},   {"a.b", nullptr}, {"*", nullptr},  {"a/b", nullptr}, {"a\\b", nullptr},
+      {"a b", nullptr}, {"?", nullptr},   {"a:", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/plotscan.h"
 #include "tests/plot/plottext.h"
+#include "tests/support/plotcount.h"
 
 namespace {
 
@@ -271,12 +271,10 @@ TEST(PlotReaderSource, RewindRefusesMarksTooFarBack) {
 TEST(PlotReaderSource, LongFileStreamsThroughTheBuffer) {
   std::string text;
   for (int i = 0; i < 30000; ++i) text += "PA" + std::to_string(i) + "," + std::to_string(-i) + ";";
-  PlotText p(text);
   plot::PlotState s;
-  plot::Begin_plot_run(s, plot::Default_emulation());
-  const plot::ScanCounts counts = plot::Scan_plot(p.r(), s, plot::Default_emulation());
-  EXPECT_EQ(counts.pairs, 30000);
-  EXPECT_EQ(counts.unknown, 0);
+  const testsupport::PlotCounts counts = testsupport::Count_plot_text(text, 'H', &s);
+  EXPECT_EQ(counts.reads, 30000);
+  EXPECT_TRUE(counts.unknown.empty());
   EXPECT_EQ(s.CurX, 29999);
   EXPECT_EQ(s.CurY, -29999);
 }

@@ -1,7 +1,7 @@
 // Real HPGL files from ../shared/corpus (skipped when it is absent): each
 // translates to DXF in both encodings, ezdxf reads the result, and its LINE
 // and POLYLINE entities are as many as the plot's pen-down segments, counted
-// here on their own from the reading layer.
+// by the interpreter loop with the segment counter as its output.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -11,94 +11,25 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/ignored.h"
-#include "plot/plotread.h"
 #include "tests/plot/translation.h"
+#include "tests/support/plotcount.h"
 
 namespace {
 
 using namespace plot;
-
-class PenDownCounter : public PeSink {
- public:
-  bool Move_or_draw(PlotPoint, bool pen_down) override {
-    segments += pen_down;
-    return true;
-  }
-  void Select_pen(std::int32_t) override {}
-  long long segments = 0;
-};
 
 struct Count {
   long long segments = 0;
   bool unknown = false;
 };
 
-// Pen-down segments as the plot draws them: pairs and PE points with the pen
-// down, one per tick; circles lift the pen. Stops where the translation
-// stops: the end of the file, a NUL or Ctrl-Z, an unknown command.
+// Pen-down segments as the plot draws them, counted by the interpreter loop
+// with the segment counter as its output.
 Count Count_segments(const std::filesystem::path& path) {
-  Count count;
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  const PlotterEmulation e = Default_emulation();
-  PlotState s;
-  Begin_plot_run(s, e);
-  PlotReader r(f, s.Dialect);
-  PenDownCounter pe;
-  bool pen = false;
-  auto is = [&s](const Token& t, int slot) { return Token_is(t, s.Dialect, slot); };
-  while (!r.at_end()) {
-    const Token t = Read_mnemonic(r);
-    if (t.end || (t.length == 1 && r.at_end())) break;
-    if (Is_number_start(t)) {
-      r.Unget();
-      Read_coordinate_pair(r, s);
-      count.segments += pen;
-      continue;
-    }
-    const unsigned char first = t.first();
-    if (first == 0 || first == 0xFF || first == 26) break;
-    std::array<float, 8> p{};
-    if (is(t, kSlotPlotAbsolute) || is(t, kSlotPlotRelative)) {
-      s.Absolute = is(t, kSlotPlotAbsolute);
-    } else if (is(t, kSlotPenUp) || is(t, kSlotPenDown)) {
-      pen = is(t, kSlotPenDown);
-    } else if (is(t, kSlotPolylineEncoded)) {
-      Parse_pe(r, s, pen, pe);
-    } else if (is(t, kSlotCircle)) {
-      Read_parameters(r, p);
-      pen = false;
-    } else if (is(t, kSlotXTick) || is(t, kSlotYTick)) {
-      ++count.segments;
-    } else if (is(t, kSlotLabel)) {
-      Read_label_text(r, s.LabelTerm, [](unsigned char) { return true; });
-    } else if (is(t, kSlotLabelTerminator)) {
-      const int c = r.Get();
-      if (c != PlotReader::kEnd) s.LabelTerm = static_cast<unsigned char>(c);
-    } else if (first == 27) {
-      Read_device_control(r);
-    } else if (is(t, kSlotTickLength)) {
-      // Its own rule: one or two numbers, nothing else consumed.
-      if (Is_number_start(r.Get())) {
-        r.Unget();
-        Read_number(r);
-        if (Is_number_start(r.Get())) {
-          r.Unget();
-          Read_number(r);
-        }
-      }
-    } else if (is(t, kSlotSelectPen) || is(t, kSlotLineType) || is(t, kSlotPenWidth) || is(t, kSlotScale) ||
-               is(t, kSlotInputP1P2) || is(t, kSlotAbsoluteCharSize) || is(t, kSlotRelativeCharSize) ||
-               is(t, kSlotAbsoluteDirection) || is(t, kSlotLabelOrigin) || is(t, kSlotArcAbsolute)) {
-      Read_parameters(r, p);
-    } else if (Skip_command(r, s, t).kind == CommandKind::Unknown) {
-      count.unknown = true;
-      break;
-    }
-  }
+  const testsupport::PlotCounts counts = testsupport::Count_plot(f, Default_emulation());
   std::fclose(f);
-  count.segments += pe.segments;
-  return count;
+  return {counts.segments, !counts.unknown.empty()};
 }
 
 TEST(HpglCorpus, EveryFileTranslatesAndReadsBack) {

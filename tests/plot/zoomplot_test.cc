@@ -41,6 +41,11 @@ TEST(ClipLine, EdgesCornersAndOrder) {
       {3000, 1000, 5000, 1000, true, 3000, 1000, 4000, 1000},  // along the top edge
       {-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647, false, 0, 0, 0, 0},
       {-2147483647 - 1, 0, 2147483647, 0, true, 2000, 0, 4000, 0},
+      // Products beyond 32 bits (about 46,000 squared).
+      {-60000, -62000, 60000, 58000, true, 2000, 0, 3000, 1000},
+      // The first cut lands level with the far end, outside: no division by
+      // the zero rise that is left, and nothing shows.
+      {1000, 5, 2000, -1001, false, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);

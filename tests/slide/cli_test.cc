@@ -166,7 +166,7 @@ TEST(CommandLine, EndOfInputAtAQuestionActsAsCtrlBreak) {
   testsupport::RunOptions o;
   o.cwd = t.path();
   auto r = testsupport::Run(testsupport::LantbxPath(), {"c", "plan"}, o);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 130);
   // What was still buffered is lost, as at a real Ctrl-Break; the banner and
   // the message stand, the completion line does not.
   EXPECT_EQ(r.out.substr(r.out.size() - std::string(kBannerLine + "\nLanternbox terminated on keyboard interrupt.\n").size()),

@@ -494,7 +494,9 @@ TEST_F(LibraryTest, NoTemporaryFileMeansError7AndNoChange) {
     fs::remove(dir() / "B.SLD");
     auto r = Lantbx(args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, ErrLine("Can't open temporary file"));
+    // The extracted slide is built beside its target like the library.
+    EXPECT_EQ(r.err, args[0] == "r" ? ErrLine("Can't open new slide file: " + ProgDir() + "B.SLD")
+                                    : ErrLine("Can't open temporary file"));
     EXPECT_EQ(Get("DEMO.SLB"), original);
   }
   // Creating: the library cannot be made.

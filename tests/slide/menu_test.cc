@@ -86,6 +86,8 @@ class Workspace {
   fs::path exe() const { return dir_ / "bin" / "lantbx"; }
 
   RunResult Menu(const std::string& keys) const { return Run({}, keys); }
+  // Environment added to every run after this (DOSPC_LPT1, say).
+  void Set_env(const std::string& name, const std::string& value) { env_[name] = value; }
   RunResult Cli(const std::vector<std::string>& args, const std::string& keys = "") const { return Run(args, keys); }
 
   std::string Snap(const std::string& name) const { return ReadText(dir_ / "snap" / (name + ".txt")); }
@@ -144,10 +146,12 @@ class Workspace {
     o.input = "y\n";  // the console's overwrite questions
     o.env = {{"DOSPC_SCREEN", "headless"}, {"DOSPC_KEYS", keys}, {"DOSPC_SNAP", (dir_ / "snap").string()},
              {"DOSPC_MOUSE", "0"}, {"DOSPC_LPT1", path("LPT1.OUT")}};
+    for (const auto& [name, value] : env_) o.env[name] = value;
     return testsupport::Run(exe().string(), args, o);
   }
 
   fs::path dir_;
+  std::map<std::string, std::string> env_;
 };
 
 // Colours of the shipped settings, as attributes on black.
@@ -357,6 +361,16 @@ TEST(LantbxMenu, ErrorsAndQuestionsInWindowsThenBackToTheMenu) {
   EXPECT_NE(w.Snap("merge_error").find("Error: Can't open library file: NOSUCH.SLB."), std::string::npos);
   // The refused overwrite left A.SLD as it was.
   EXPECT_EQ(ReadBytes(w.dir() / "A.SLD"), slide_a);
+
+  // A printer port that cannot be opened: the error over the menu's screen,
+  // then the menu.
+  w.Set_env("DOSPC_LPT1", w.path("no/such/dir/LPT1"));
+  const RunResult p = w.Menu(std::string(kSlideA) + "op{snap:no_port}{Enter}{snap:after_port}" + kQuit);
+  EXPECT_EQ(p.status, 0);
+  w.Expect_golden("no_port");
+  EXPECT_NE(w.Snap("no_port").find("Error: Can't open printer port"), std::string::npos);
+  EXPECT_NE(w.Snap("no_port").find("│ Default Dir:      /tmp/lbmenu"), std::string::npos);
+  EXPECT_NE(w.Snap("after_port").find("Selected Slide:   /tmp/lbmenu-Errors/A.SLD"), std::string::npos);
 }
 
 TEST(LantbxMenu, SettingsChoicesOpenAtTheirValueAndMarkChanges) {
@@ -462,6 +476,32 @@ TEST(LantbxMenu, SavedDefaultsComeBackAtTheNextStart) {
   EXPECT_EQ(Le16(second, at + 26), 1);  // LandscapeFlag
   EXPECT_EQ(Le16(second, at + 12), 3);
   EXPECT_EQ(Find(second, Marker(), at + 1), -1);
+}
+
+TEST(LantbxMenu, ColourChangesShowAtOnceAndAreSavedWithTheDefaults) {
+  Workspace w("Colours");
+  // Normal Text Color one down the list from Dark Cyan: Dark Blue.
+  EXPECT_EQ(w.Menu(std::string("sc{snap:colour_menu}{Enter}{Down}{Enter}{snap:chosen}{Esc}{snap:recoloured}") +
+                   "{Esc}{snap:bar}ssy{Esc}" + kQuit)
+                .status,
+            0);
+  w.Expect_golden("colour_menu");
+  EXPECT_NE(w.Snap("chosen").find("Dark Blue"), std::string::npos);
+  // Back in the Settings pull-down, on Adjust Colors, everything in the new
+  // colour: the panel, the pull-down, the hint line.
+  EXPECT_EQ(w.Attr_of("recoloured", "Default Dir:"), 0x01);
+  EXPECT_EQ(w.Attr_of("recoloured", "Adjust Colors"), kBar);
+  EXPECT_EQ(w.Attr_of("recoloured", "F1 = Help"), 0x01);
+  EXPECT_EQ(w.Attr_of("recoloured", "age Orientation"), 0x01);
+  EXPECT_EQ(w.Attr_of("recoloured", "ave Settings"), 0x01);  // available: a change is pending
+  EXPECT_EQ(w.Attr_of("bar", "ile"), 0x01);
+  const std::vector<unsigned char> saved = ReadBytes(w.exe());
+  const long long at = Find(saved, Marker());
+  ASSERT_GT(at, 0);
+  EXPECT_EQ(Le16(saved, at + 28), 1);
+  // The next start comes up in it.
+  EXPECT_EQ(w.Menu(std::string("{snap:restart}") + kQuit).status, 0);
+  EXPECT_EQ(w.Attr_of("restart", "Default Dir:"), 0x01);
 }
 
 TEST(LantbxMenu, SaveThatCannotReplaceTheExecutableChangesNothing) {

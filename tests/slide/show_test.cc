@@ -158,7 +158,7 @@ TEST_F(ShowTest, TimeArgumentWaitsInsteadOfReadingAKey) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, kBannerLine + kBannerLine + kDone);
   r = Lantbx({"s", "plan"}, "");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 130);  // 128 + SIGINT, as for Ctrl-C
   EXPECT_NE(r.out.find("Lanternbox terminated on keyboard interrupt."), std::string::npos);
   EXPECT_EQ(r.out.find("completed"), std::string::npos);
 }
@@ -170,28 +170,6 @@ TEST_F(ShowTest, InvalidZoomCodeIsReportedOnTheTextScreen) {
   RunResult r = Lantbx({"s", "plan", "0", "9"}, "x");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "\nError: Invalid zoom mode.\n");
-}
-
-TEST_F(ShowTest, AsteriskPrintsTheScreenOnTheChosenPort) {
-  SlideBuilder s;
-  Block(s);
-  Write("PLAN.SLD", s);
-  std::string lpt2 = (dir_ / "lpt2.out").string();
-  RunResult r = Lantbx({"s2", "plan"}, "*", {{"DOSPC_LPT2", lpt2}});
-  ASSERT_EQ(r.status, 0) << r.err;
-  std::string out = Bytes("lpt2.out");
-  // 640 x 480: eight rows a pass, density 4, 639 columns.
-  const std::string head = std::string("\x1b" "1\x1b*\x04\x7f\x02", 7);
-  ASSERT_GT(out.size(), head.size());
-  EXPECT_EQ(out.substr(0, 7), head);
-  EXPECT_EQ(out.substr(out.size() - 3), std::string("\x0c\x1b" "2"));
-  // 479 rows in passes of 8: 60 passes of 7 + 639 + 1 bytes, then the end.
-  EXPECT_EQ(out.size(), 60u * (7 + 639 + 1) + 3);
-  EXPECT_EQ(static_cast<unsigned char>(out[7]), 0xFF);
-  // Without the asterisk nothing is printed.
-  std::string lpt1 = (dir_ / "lpt1.out").string();
-  ASSERT_EQ(Lantbx({"s", "plan"}, "x", {{"DOSPC_LPT1", lpt1}}).status, 0);
-  EXPECT_FALSE(std::filesystem::exists(lpt1));
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(ViewerTest, SlideShowRepeatsItsLinesUntilBreakOrError) {
   // Words after the sixth are not read.
   std::ofstream(dir_ / "SHOW.SHW") << "s a 0\nV LIB B 0 - x ignored words\n";
   RunResult r = Lantbx({"p", "show"}, "{snap:s1}x{snap:s2}x{snap:s3}x");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 130);
   EXPECT_NE(r.out.find("Lanternbox terminated on keyboard interrupt."), std::string::npos);
   EXPECT_TRUE(Png("s1").Lit(100, 400));
   EXPECT_TRUE(Png("s2").Lit(500, 400));
@@ -137,6 +137,36 @@ TEST_F(ViewerTest, SlideShowRepeatsItsLinesUntilBreakOrError) {
   r = Lantbx({"p", "none"}, "");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "\nError: Can't open slideshow file: NONE.SHW.\n");
+}
+
+// A show of timed slides only waits on the clock: with the key script used
+// up it ends by Ctrl-Break at the thousandth wait, and Escape between two
+// slides ends it normally.
+TEST_F(ViewerTest, TimedSlideShowEndsHeadless) {
+  std::ofstream(dir_ / "TIMED.SHW") << "s a 1\ns b 2\n";
+  struct Case {
+    const char* keys;
+    int status;
+    bool completed;  // the completion line, not the break message
+  } cases[] = {
+      {"", 130, false},
+      // Slide A takes three glances (colour, fill, end): the fourth is the
+      // show's own, between the slides.
+      {"{after:4}{Esc}", 0, true},
+      {"{after:8}{Esc}", 0, true},  // after slide B
+      {"{after:4}x{after:1}{Esc}", 0, true},  // other keys are dropped
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    RunOptions o;
+    o.cwd = dir_.path();
+    o.env = {{"DOSPC_SCREEN", "headless"}, {"DOSPC_KEYS", c.keys}};
+    o.timeout_s = 20;
+    const RunResult r = testsupport::Run(testsupport::LantbxPath(), {"p", "timed"}, o);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out.ends_with(kDone), c.completed) << r.out;
+    EXPECT_EQ(r.out.find("terminated on keyboard interrupt") != std::string::npos, !c.completed);
+  }
 }
 
 }  // namespace

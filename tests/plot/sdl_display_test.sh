@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# quilrn's display in a real window under Xvfb: the host pointer drags a
+# zoom window with xdotool (press, move, release), then P writes the zoomed
+# plot of that view. It must be the file a headless run writes after the
+# same window given by its key script. Exits 77 (skipped) without Xvfb or
+# xdotool.
+set -u
+quilrn=$1
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
+
+work=$(mktemp -d)
+xvfb_pid=
+run_pid=
+cleanup() {
+  [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- output:"; cat "$work/out" 2>/dev/null
+  echo "--- errors:"; cat "$work/err" 2>/dev/null
+  exit 1
+}
+
+bin=$(dirname "$quilrn")
+mkdir "$work/bin" "$work/ref" "$work/whole" "$work/sdl"
+cp "$quilrn" "$bin/QUILRN.EMU" "$bin/QUILRN.HLP" "$work/bin/"
+plot='IN;SP1;PU0,0;PD10720,8168;PU0,8168;PD10720,0;SP2;PU1000,1000;PD3000,1000,3000,3000,1000,3000,1000,1000;SP3;PU5360,4084;CI1500;'
+printf '%s' "$plot" >"$work/ref/PART1.PLT"
+printf '%s' "$plot" >"$work/whole/PART1.PLT"
+printf '%s' "$plot" >"$work/sdl/PART1.PLT"
+
+# The window from (100, 80) to (420, 320), by the key script.
+(cd "$work/ref" && DOSPC_SCREEN=headless DOSPC_MOUSE=1 \
+  DOSPC_KEYS='{Enter}{mouse:100,80}{lclick}{mouse:420,320}{lclick}pn' \
+  timeout 60 "$work/bin/quilrn" PART1 </dev/null >/dev/null 2>&1)
+[ -s "$work/ref/QUILRN.PLT" ] || fail "the headless run wrote no zoomed plot"
+(cd "$work/whole" && DOSPC_SCREEN=headless DOSPC_MOUSE=1 DOSPC_KEYS='{Enter}pn' \
+  timeout 60 "$work/bin/quilrn" PART1 </dev/null >/dev/null 2>&1)
+cmp -s "$work/ref/QUILRN.PLT" "$work/whole/QUILRN.PLT" && fail "the scripted window did not zoom"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+(cd "$work/sdl" && DOSPC_SCREEN=sdl DOSPC_MOUSE=1 SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+  SDL_FRAMEBUFFER_ACCELERATION=0 exec timeout 60 "$work/bin/quilrn" PART1 </dev/null >"$work/out" 2>"$work/err") &
+run_pid=$!
+
+window=
+for _ in $(seq 150); do
+  window=$(xdotool search --onlyvisible --pid "$run_pid" 2>/dev/null | head -n1)
+  [ -z "$window" ] && window=$(xdotool search --onlyvisible --name . 2>/dev/null | head -n1)
+  [ -n "$window" ] && break
+  kill -0 "$run_pid" 2>/dev/null || fail "quilrn ended before its window appeared"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window appeared"
+xdotool windowfocus "$window" 2>/dev/null
+sleep 0.5
+xdotool key Return  # past the opening page, into the display
+sleep 1.5
+
+# Screen pixel (x, y) in window coordinates: the picture is scaled by a
+# whole number and centred.
+geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p'; }
+read -r w h <<<"$(geometry)"
+scale=$(( w / 640 < h / 480 ? w / 640 : h / 480 ))
+[ "$scale" -ge 1 ] || fail "window ${w}x${h} smaller than the picture"
+ox=$(( (w - 640 * scale) / 2 ))
+oy=$(( (h - 480 * scale) / 2 ))
+at() { echo $(( ox + $1 * scale + scale / 2 )) $(( oy + $2 * scale + scale / 2 )); }
+
+xdotool mousemove --window "$window" $(at 100 80)
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+for p in "200 150" "300 250" "420 320"; do
+  xdotool mousemove --window "$window" $(at $p)
+  sleep 0.2
+done
+xdotool mouseup 1
+sleep 1.5
+xdotool key p
+sleep 0.5
+xdotool key n
+for _ in $(seq 100); do
+  [ -s "$work/sdl/QUILRN.PLT" ] && break
+  kill -0 "$run_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$work/sdl/QUILRN.PLT" ] || fail "the window run wrote no zoomed plot"
+cmp -s "$work/ref/QUILRN.PLT" "$work/sdl/QUILRN.PLT" || fail "the dragged window gave another view than the scripted one"
+echo "PASS (window ${w}x${h}, picture x$scale)"
