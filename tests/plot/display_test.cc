@@ -398,7 +398,7 @@ TEST_F(Display, CorpusPlotsZoomedAndCut) {
   plot::Pan_line(view, previous, 300, 200, 340, 180);
   const std::string keys = std::string(kStart) +
                            "+{Right}+{Down}{mouse:150,100}{lclick}{mouse:470,340}{lclick}"
-                           "{mouse:300,200}{rclick}{mouse:340,180}{rclick}pn";
+                           "{mouse:300,200}{rclick}{mouse:340,180}{rclick}pn{Esc}";  // Esc: the zoomed plot is not sent
   int files = 0, cut = 0;
   for (const auto& entry : fs::directory_iterator(corpus)) {
     if (!entry.is_regular_file()) continue;
