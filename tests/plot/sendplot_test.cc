@@ -295,7 +295,7 @@ TEST_F(SendPlot, EmptyPlotIsStillReported) {
   EXPECT_NE(Snap("done").find("Done sending: "), std::string::npos);
 }
 
-// Port faults through the fault-injecting port: the Part's texts on a
+// Port faults through the fault-injecting port: the printer's own texts on a
 // parallel printer, the port's own words otherwise; the plot stays.
 TEST_F(SendPlot, PortFaultsEndTheTransfer) {
   struct Case {
