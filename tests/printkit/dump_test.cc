@@ -97,6 +97,26 @@ void NoteBox() {
   if (positions.empty() || positions.back() != p) positions.push_back(p);
 }
 
+TEST_F(DumpTest, NonSquarePixelsKeepTheScreensProportionsOnPaper) {
+  int gd = bgi::EGA, gm = bgi::EGAHI;  // 640 x 350 on a 4:3 screen
+  bgi::initgraph(&gd, &gm, "");
+  ASSERT_EQ(bgi::graphresult(), bgi::grOk);
+  int xasp, yasp;
+  bgi::getaspectratio(&xasp, &yasp);
+  ASSERT_NE(xasp, yasp);
+  bgi::rectangle(0, 0, 639, 349);  // the whole screen's outline
+  for (int orientation : {0, 1}) {
+    SCOPED_TRACE(orientation);
+    State().orientation = orientation;
+    Capture capture;
+    ASSERT_EQ(Ithaca_Dump(0), 1);
+    const Bitmap out = Decode(DeviceOf(State().record), capture.bytes()).bitmap;
+    // FX-85 dots are 1/120 inch across and 1/72 inch down.
+    const double across = out.width / 120.0, down = out.height / 72.0;
+    EXPECT_NEAR(orientation ? down / across : across / down, 4.0 / 3.0, 0.02);
+  }
+}
+
 TEST_F(DumpTest, ProgressBoxMovesOnceAtHalfWay) {
   for (int orientation : {0, 1}) {
     SCOPED_TRACE(orientation);
