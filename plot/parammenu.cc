@@ -14,6 +14,7 @@
 #include "platform/pc/pc.h"
 #include "plot/commmenu.h"
 #include "plot/mainmenu.h"
+#include "plot/printprofile.h"
 
 namespace plot {
 namespace {
@@ -127,10 +128,6 @@ std::string Fixed(double v) {
 const char* kYesNo[] = {" No", "Yes"};
 
 void Change_screen_colors() { Pick_Plot_Colors(); }
-
-void Change_installed_printer() {
-  // Pick_Printer of the printer kit, once it is on main.
-}
 
 struct Entry {
   int row;

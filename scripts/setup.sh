@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev console-data
   python3 python3-ezdxf python3-serial hp2xx xvfb xdotool time
   libtelnet-dev ghostscript imagemagick man-db groff-base socat
+  ser2net
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -17,4 +18,10 @@ done
 if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# ser2net is a peer of the port tests, which start their own on a private
+# port; the package's service would open the machine's serial ports to local
+# users on its default TCP ports, so it is kept off.
+if command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+  systemctl disable --now ser2net >/dev/null 2>&1 || true
 fi

@@ -11,6 +11,7 @@
 #include "common/cxlquest.h"
 #include "common/filenames.h"
 #include "common/pickcols.h"
+#include "common/pickprn.h"
 #include "common/whelp.h"
 #include "common/wpickfil.h"
 #include "common/wpickstr.h"
@@ -384,10 +385,18 @@ void Print_listing() {
     }
   }
   text += '\f';
-  const bool printed = cxl::prnsel(prog.PrinterPort == 1 ? 1 : 0) == 0 && cxl::prnputs(text) == 0;
-  const bool closed = cxl::prnclose() == 0;
+  bool printed = false;
+  if (prog.PrinterPort == 0 || prog.PrinterPort == 1) {
+    printed = cxl::prnsel(prog.PrinterPort) == 0 && cxl::prnputs(text) == 0;
+    printed = cxl::prnclose() == 0 && printed;
+  } else {
+    // "File" in the port list: the same file the screen dump writes.
+    dos::File out = dos::Open("LANTBX.PRN", "wb");
+    printed = out && std::fwrite(text.data(), 1, text.size(), out.get()) == text.size() &&
+              std::fflush(out.get()) == 0;
+  }
   StatusMsg("");
-  if (!printed || !closed) cxl::wperror(ErrorLine(kErrOpenPrinterPort));
+  if (!printed) cxl::wperror(ErrorLine(kErrOpenPrinterPort));
 }
 
 void List_library() {
@@ -493,6 +502,16 @@ void Show_names() {
   Setting_choice(10, 43, 13, 48, {"No", "Yes"}, prog.TitleFlag, [](int c) { prog.TitleFlag = c; });
 }
 
+void Printer() {
+  try {
+    Pick_Printer();
+  } catch (const OperationAborted&) {
+    // The printer library could not be read: its error has been shown.
+  }
+  StatusMsg("");
+  Enable_Menu_Items();
+}
+
 void Adjust_colors() {
   dosprog::LanternboxColorWords words;
   words.normal = &prog.NormalTextColor;
@@ -586,7 +605,8 @@ const std::vector<Pulldown>& Menu_tree() {
         {"Slide -> New Format", 'N', kSlideToNew, 31, [] { Run_operation({"+", Slide_arg()}, Change_level); }},
         {"Slide -> Old Format", 'O', kSlideToOld, 32, [] { Run_operation({"-", Slide_arg()}, Change_level); }}}},
       {"Settings", 'S', kBarSettings, 41, 4, 49, 14, 69, 0,
-       {{"Page Orientation", 'O', kPageOrientation, 35, Page_orientation},
+       {{"Printer", 'P', kPrinter, 34, Printer},
+        {"Page Orientation", 'O', kPageOrientation, 35, Page_orientation},
         {"Plot Optimization", 'z', kPlotOptimization, 36, Plot_optimization},
         {"LPT Port", 'L', kLptPort, 37, Lpt_port},
         {"Display Type", 'D', kDisplayType, 38, Display_type},
@@ -596,6 +616,52 @@ const std::vector<Pulldown>& Menu_tree() {
         {"Save Settings", 'S', kSaveSettings, 0, Save_settings}}},
   };
   return tree;
+}
+
+// The availability rules for the entry or bar item `tag`.
+bool Available(int tag) {
+  const bool slide = Current.has_slide();
+  const bool library = Current.has_library();
+  const bool entry = Current.has_entry();
+  switch (tag) {
+    case kCloseSlide:
+    case kShowSlide:
+    case kPrintSlide:
+    case kSlideToDxf:
+    case kSlideToHpgl:
+    case kSlideToNew:
+    case kSlideToOld:
+    case kCreateLibrary:
+      return slide;
+    case kSelectEntry:
+    case kCloseLibrary:
+    case kExplodeLibrary:
+    case kMergeLibraries:
+    case kListLibrary:
+    case kBrowseLibrary:
+    case kPullSlides:
+      return library;
+    case kDeleteEntry:
+    case kExtractEntry:
+    case kRemoveEntry:
+    case kViewEntry:
+    case kPrintEntry:
+    case kEntryToDxf:
+    case kEntryToHpgl:
+      return entry;
+    case kAddSlide:
+    case kUpdateEntry:
+      return slide && library;
+    case kBarDisplay:
+    case kBarOutput:
+      return slide || entry;
+    case kBarLibrary:
+      return slide || library || entry;
+    case kSaveSettings:
+      return prog.ChangesPending != 0;
+    default:
+      return true;
+  }
 }
 
 void Build_menu(int bar_start, int settings_start) {
@@ -609,7 +675,12 @@ void Build_menu(int bar_start, int settings_start) {
     const int width = p.ecol - p.scol - 1;
     for (size_t i = 0; i < p.entries.size(); ++i) {
       const Entry& e = p.entries[i];
-      cxl::wmenuitm(static_cast<int>(i), 0, e.text, e.hot, e.tag, e.flags < 0 ? p.flags : e.flags, e.action, e.help);
+      // A function key may have made the entry under the bar unavailable
+      // while its pull-down was open: Enter on it then does nothing.
+      auto action = [action = e.action, tag = e.tag] {
+        if (Available(tag)) action();
+      };
+      cxl::wmenuitm(static_cast<int>(i), 0, e.text, e.hot, e.tag, e.flags < 0 ? p.flags : e.flags, action, e.help);
     }
     const int start = p.tag == kBarSettings ? settings_start : p.entries.front().tag;
     cxl::wmenuend(start, cxl::M_VERT | cxl::M_PD | cxl::M_NOCASE, width, 1, Normal(), Bold(), unselectable,
@@ -694,23 +765,10 @@ void Update_Settings_Panel() {
 }
 
 void Enable_Menu_Items() {
-  const bool slide = Current.has_slide();
-  const bool library = Current.has_library();
-  const bool entry = Current.has_entry();
-  for (int tag : {kCloseSlide, kShowSlide, kPrintSlide, kSlideToDxf, kSlideToHpgl, kSlideToNew, kSlideToOld,
-                  kCreateLibrary})
-    Enable(tag, slide);
-  for (int tag : {kSelectEntry, kCloseLibrary, kExplodeLibrary, kMergeLibraries, kListLibrary, kBrowseLibrary,
-                  kPullSlides})
-    Enable(tag, library);
-  for (int tag : {kDeleteEntry, kExtractEntry, kRemoveEntry, kViewEntry, kPrintEntry, kEntryToDxf, kEntryToHpgl})
-    Enable(tag, entry);
-  Enable(kAddSlide, slide && library);
-  Enable(kUpdateEntry, slide && library);
-  Enable(kBarDisplay, slide || entry);
-  Enable(kBarOutput, slide || entry);
-  Enable(kBarLibrary, slide || library || entry);
-  Enable(kSaveSettings, prog.ChangesPending != 0);
+  for (const Pulldown& p : Menu_tree()) {
+    Enable(p.tag, Available(p.tag));
+    for (const Entry& e : p.entries) Enable(e.tag, Available(e.tag));
+  }
 }
 
 void MF_Quit_Yes() { quit_flag = false; }
@@ -742,7 +800,7 @@ void MainMenu() {
   cxl::setonkey(dospc::FunctionKey(4), Open_library);
 
   int bar_start = kBarFile;
-  int settings_start = kPageOrientation;
+  int settings_start = kPrinter;
   for (;;) {
     Build_menu(bar_start, settings_start);
     Update_Settings_Panel();
@@ -762,7 +820,7 @@ void MainMenu() {
       continue;
     }
     bar_start = kBarFile;
-    settings_start = kPageOrientation;
+    settings_start = kPrinter;
     if (escaped || quit_flag) continue;
     break;
   }

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "plot/settings.h"
+#include "tests/support/png.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -250,6 +252,36 @@ TEST_F(Params, UnlistedValuesInTheBlock) {
   EXPECT_EQ(Snap("odd_left").find("Changes Made"), std::string::npos);
 }
 
+TEST_F(Params, ChangeInstalledPrinter) {
+  const std::vector<unsigned char> pdl = ReadBytes(dir_ / "bin" / "QUILRN.PDL");
+  ASSERT_GE(pdl.size(), 2u * 444);
+  // Escape in the list changes nothing and asks nothing; the second record
+  // chosen is saved whole.
+  const RunResult r = Run(std::string(kStart) + "pp{snap:printers}{Esc}{Esc}{snap:no_question}" +
+                          "pp{Down}{Enter}{snap:chosen}{Esc}{Down}{Enter}" + kQuit);
+  EXPECT_EQ(r.status, 0);
+  const auto printers = Lines("printers");
+  EXPECT_NE(printers.at(3).find(" Available Printers "), std::string::npos);
+  EXPECT_NE(printers.at(24).find(" ESC Aborts "), std::string::npos);
+  EXPECT_EQ(Snap("no_question").find("Changes Made"), std::string::npos);
+  const std::string name(reinterpret_cast<const char*>(pdl.data() + 444));
+  EXPECT_NE(Lines("chosen").at(20).find(name.substr(0, 16)), std::string::npos) << Lines("chosen").at(20);
+  plot::SettingsBytes block = Saved_block();
+  const plot::Settings s(block);
+  const auto record = s.PrinterRecord();
+  EXPECT_TRUE(std::equal(record.begin(), record.end(), pdl.begin() + 444));
+}
+
+TEST_F(Params, MissingPrinterLibrary) {
+  fs::remove(dir_ / "bin" / "QUILRN.PDL");
+  const RunResult r = Run(std::string(kStart) + "pp{snap:no_pdl}{Enter}{snap:after}{Esc}{snap:left}" + kQuit);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(Snap("no_pdl").find("Can't open printer definition library: "), std::string::npos);
+  EXPECT_NE(Snap("no_pdl").find("QUILRN.PDL"), std::string::npos);
+  EXPECT_NE(Snap("after").find("Parameter Menu"), std::string::npos);
+  EXPECT_EQ(Snap("left").find("Changes Made"), std::string::npos);
+}
+
 TEST_F(Params, AnswerNoKeepsTheExecutable) {
   const std::vector<unsigned char> before = ReadBytes(exe());
   EXPECT_EQ(Run(std::string(kStart) + "pb{Home}{Enter}{Esc}{snap:asked}{Enter}" + kQuit).status, 0);
@@ -275,6 +307,10 @@ TEST_F(Params, ValuesOutOfRangeAreRefused) {
   // Only the accepted value reached the record.
   EXPECT_NE(Snap("panel").find("     .PLT"), std::string::npos);
   EXPECT_NE(Snap("asked").find("Save changes as defaults?"), std::string::npos);
+
+  // A fifth character of an extension cannot be typed.
+  EXPECT_EQ(Run(std::string(kStart) + "pehpglx{Enter}{snap:four}{Esc}{Enter}" + kQuit).status, 0);
+  EXPECT_EQ(Lines("four").at(9).rfind("│            .HPGL │", 0), 0u) << Lines("four").at(9);
 }
 
 TEST_F(Params, ColourChangeShowsAtOnce) {
@@ -298,6 +334,24 @@ TEST_F(Params, ColourChangeShowsAtOnce) {
   EXPECT_EQ(Attr("asked", 8, 18), 12);
 }
 
+// The graphics colours chosen in the colour menu draw the next display:
+// pen 1 Light Gray instead of Red, the background Blue instead of Black.
+TEST_F(Params, GraphicsColoursReachTheDisplay) {
+  std::ofstream(dir_ / "PART1.PLT") << "IN;SP1;PU0,0;PD10000,7000;SP2;PU0,7000;PD10000,0;\n";
+  const RunResult r = Run(std::string(kStart) + "sp{Enter}" + "pc1{End}{Enter}r{Home}{Down}{Down}{Down}{Down}{Down}{Enter}" +
+                          "{Esc}{Esc}{Enter}d{snap:shown}");
+  EXPECT_EQ(r.status, 0);
+  const testsupport::Image img = testsupport::ReadPng(dir_ / "snap" / "shown.png");
+  ASSERT_GT(img.width, 0);
+  std::map<int, int> count;  // pixels by 0xRRGGBB
+  for (std::size_t i = 0; i + 2 < img.rgb.size(); i += 3) ++count[img.rgb[i] << 16 | img.rgb[i + 1] << 8 | img.rgb[i + 2]];
+  EXPECT_GT(count[0x5555FF], img.width * img.height / 2);  // colour 9, Blue
+  EXPECT_GT(count[0xAAAAAA], 100);                         // colour 7, Light Gray: pen 1
+  EXPECT_GT(count[0xFFFF55], 100);                         // colour 14, Yellow: pen 2 as shipped
+  EXPECT_EQ(count[0xFF5555], 0);                           // no Red left
+  EXPECT_EQ(count[0x000000], 0);                           // nor the black background
+}
+
 TEST_F(Params, HelpOfEachDialogue) {
   struct Case {
     const char* keys;  // from the Parameter Menu, opening the dialogue
@@ -309,6 +363,7 @@ TEST_F(Params, HelpOfEachDialogue) {
       {"h", "{Esc}", "A file sent to the plotter before each plot"},
       {"d", "{Esc}", "What continuous plotting does with a file once it is plotted"},
       {"c", "{Esc}", "Choose the colours of Quillrun's windows"},
+      {"p", "{Esc}", "Choose the printer for screen dumps"},
       {"st", "{Esc}{Esc}", "How many seconds Quillrun waits for the plotter"},
       {"sp", "{Esc}{Esc}", "How Quillrun learns that the plotter is ready for more data"},
   };

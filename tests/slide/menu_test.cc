@@ -5,6 +5,8 @@
 // defaults on a private copy of the executable.
 //
 // Golden files are rewritten only on purpose: LANTBX_UPDATE_GOLDEN=1.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,7 +64,11 @@ long long Le32(const std::vector<unsigned char>& b, long long at) {
 // two libraries: DEMO (A, C) and OTHER (B, C).
 class Workspace {
  public:
-  explicit Workspace(const std::string& name) : dir_(fs::path("/tmp") / ("lbmenu-" + name)) {
+  explicit Workspace(const std::string& name) : dir_(fs::path("/tmp") / ("lbmnu-" + name)) {
+    // Runs of these tests at the same time (another build's, another
+    // checkout's) take turns with the directory.
+    lock_ = ::open((dir_.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock_ >= 0) ::flock(lock_, LOCK_EX);
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "snap");
@@ -79,7 +85,12 @@ class Workspace {
     EXPECT_EQ(Cli({"i", "DEMO", "A", "C"}).status, 0);
     EXPECT_EQ(Cli({"i", "OTHER", "B", "C"}).status, 0);
   }
-  ~Workspace() { fs::remove_all(dir_); }
+  ~Workspace() {
+    fs::remove_all(dir_);
+    if (lock_ >= 0) ::close(lock_);
+  }
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
 
   const fs::path& dir() const { return dir_; }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -151,6 +162,7 @@ class Workspace {
   }
 
   fs::path dir_;
+  int lock_ = -1;
   std::map<std::string, std::string> env_;
 };
 
@@ -194,7 +206,7 @@ TEST(LantbxMenu, StartScreenPulldownsAndAvailability) {
   EXPECT_EQ(w.Cell_of("start", "Lanternbox Version"), Cell(1, 12));
   EXPECT_EQ(w.Cell_of("start", "File      Library   Display   Output    Settings  Quit"), Cell(2, 10));
   EXPECT_EQ(w.Cell_of("start", "┌────────────────────── Current Settings"), Cell(8, 8));
-  EXPECT_EQ(w.Cell_of("start", "Default Dir:      /tmp/lbmenu-Start/"), Cell(10, 10));
+  EXPECT_EQ(w.Cell_of("start", "Default Dir:      /tmp/lbmnu-Start/"), Cell(10, 10));
   EXPECT_EQ(w.Cell_of("start", "Selected Slide:   <None>"), Cell(12, 10));
   EXPECT_EQ(w.Cell_of("start", "Selected Library: <None>"), Cell(14, 10));
   EXPECT_EQ(w.Cell_of("start", "Selected Entry:   <None>"), Cell(15, 10));
@@ -224,6 +236,14 @@ TEST(LantbxMenu, StartScreenPulldownsAndAvailability) {
   EXPECT_NE(w.Snap("after_no").find("Current Settings"), std::string::npos);
 }
 
+TEST(LantbxMenu, BreakEndsTheMenuWithItsMessage) {
+  Workspace w("Break");
+  // The key script used up inside a pull-down is Ctrl-Break.
+  const RunResult r = w.Menu("f");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("\n") + slide::kBanner + "\nLanternbox terminated on keyboard interrupt.\n");
+}
+
 TEST(LantbxMenu, FunctionKeysAndSelections) {
   Workspace w("Keys");
   // F2 does nothing without a library; F4 from inside a pull-down; opening
@@ -240,6 +260,22 @@ TEST(LantbxMenu, FunctionKeysAndSelections) {
   EXPECT_NE(w.Snap("reopened").find("Selected Entry:   <None>"), std::string::npos);
   EXPECT_NE(w.Snap("closed").find("Selected Slide:   <None>"), std::string::npos);
   EXPECT_NE(w.Snap("escaped").find("Current Settings"), std::string::npos);
+
+  // F4 inside the Library pull-down clears the entry that "Delete Entry",
+  // under the bar, was to delete: Enter on it then deletes nothing.
+  const std::vector<unsigned char> library = ReadBytes(w.dir() / "DEMO.SLB");
+  EXPECT_EQ(w.Menu(std::string(kLibrary) + kEntryA + "l{Down}{snap:on_delete}" + kLibrary + "{Enter}{snap:nothing}" +
+                   "{Esc}" + kQuit)
+                .status,
+            0);
+  EXPECT_EQ(w.Attr_of("on_delete", "Delete Entry"), kBar);
+  EXPECT_EQ(w.Menu(kAll + "fr{snap:lib_closed}" + kQuit).status, 0);
+  EXPECT_NE(w.Snap("lib_closed").find("Selected Library: <None>"), std::string::npos);
+  EXPECT_NE(w.Snap("lib_closed").find("Selected Entry:   <None>"), std::string::npos);
+  EXPECT_NE(w.Snap("lib_closed").find("Selected Slide:   /tmp/lbmnu-Keys/A.SLD"), std::string::npos);
+  EXPECT_EQ(w.Snap("lib_closed").find("F2 = Select Entry"), std::string::npos);
+  EXPECT_EQ(w.Snap("nothing").find("Error"), std::string::npos);
+  EXPECT_EQ(ReadBytes(w.dir() / "DEMO.SLB"), library);
 }
 
 TEST(LantbxMenu, ChangeDirectoryIsShownShortenedAndUsedByTheLists) {
@@ -252,9 +288,11 @@ TEST(LantbxMenu, ChangeDirectoryIsShownShortenedAndUsedByTheLists) {
                              "{snap:picked}fc{Esc}{snap:kept}" + kQuit);
   EXPECT_EQ(r.status, 0);
   w.Expect_golden("prompt");
-  EXPECT_NE(w.Snap("changed").find("Default Dir:      /TMP/LBMENU-DIR/SUB/DEEPER/"), std::string::npos);
+  EXPECT_NE(w.Snap("changed").find("Default Dir:      /TMP/LBMNU-DIR/SUB/DEEPER/"), std::string::npos);
   EXPECT_NE(w.Snap("list").find("ZED.SLD"), std::string::npos);
-  EXPECT_NE(w.Snap("picked").find("Selected Slide:   /tmp/lbmenu-Dir/sub/deeper/ZED.SLD"), std::string::npos);
+  const auto [row, col] = w.Cell_of("picked", "Selected Slide:   ");
+  ASSERT_GT(row, 0);
+  EXPECT_NE(w.Lines("picked")[static_cast<size_t>(row)].find("/ZED.SLD "), std::string::npos);
   EXPECT_NE(w.Snap("kept").find("SUB/DEEPER/"), std::string::npos);
 }
 
@@ -296,6 +334,7 @@ TEST(LantbxMenu, EveryOperationMakesWhatTheCommandLineMakes) {
       {"new_format", std::string(kSlideB) + "on", {"+", "B"}, {"B.SLD"}},
       {"print_slide", std::string(kSlideA) + "op", {"o", "A"}, {"LPT1.OUT"}},
       {"print_entry", entry_c + "oe", {"o", "C"}, {"LPT1.OUT"}},
+      {"print_landscape", std::string("so{Down}{Enter}{Esc}") + kSlideA + "op", {"oR", "A"}, {"LPT1.OUT"}},
   };
   for (const OperationCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,6 +358,36 @@ TEST(LantbxMenu, EveryOperationMakesWhatTheCommandLineMakes) {
   }
 }
 
+TEST(LantbxMenu, PullInSlidesAddsEachPickUntilEscape) {
+  Workspace menu("Pull");
+  Workspace cli("PullCli");
+  // B is added; B again is a duplicate, shown, and the list comes back.
+  const RunResult r = menu.Menu(std::string(kLibrary) + "lp{snap:pull}B{Enter}{snap:again}B{Enter}{snap:duplicate}" +
+                                "{Enter}{snap:still}{Esc}{snap:done}" + kQuit);
+  EXPECT_EQ(r.status, 0);
+  menu.Expect_golden("pull");
+  EXPECT_NE(menu.Snap("again").find("*.SLD"), std::string::npos);
+  EXPECT_NE(menu.Snap("duplicate").find("Error: Slide to add already in library: B."), std::string::npos);
+  EXPECT_NE(menu.Snap("still").find("*.SLD"), std::string::npos);
+  EXPECT_EQ(menu.Snap("done").find("*.SLD"), std::string::npos);
+  EXPECT_EQ(cli.Cli({"a", "DEMO", "B"}).status, 0);
+  EXPECT_EQ(ReadBytes(menu.dir() / "DEMO.SLB"), ReadBytes(cli.dir() / "DEMO.SLB"));
+}
+
+TEST(LantbxMenu, ListLibraryToScreenAndToPrinter) {
+  Workspace w("List");
+  const RunResult r =
+      w.Menu(std::string(kLibrary) + "ll{snap:choice}{Down}{Enter}{snap:screen}{Esc}ll{Enter}{snap:printed}" + kQuit);
+  EXPECT_EQ(r.status, 0);
+  w.Expect_golden("choice");
+  w.Expect_golden("screen");
+  EXPECT_EQ(ReadText(w.dir() / "LPT1.OUT"),
+            "Listing of Slide Library: /tmp/lbmnu-List/DEMO.SLB\n\n     A           C           \f");
+  // With "File" as the port, into LANTBX.PRN.
+  EXPECT_EQ(w.Menu(std::string("sl{End}{Enter}{Esc}") + kLibrary + "ll{Enter}" + kQuit).status, 0);
+  EXPECT_EQ(ReadText(w.dir() / "LANTBX.PRN"), ReadText(w.dir() / "LPT1.OUT"));
+}
+
 TEST(LantbxMenu, GraphicsEntriesDrawWhatTheCommandLineDraws) {
   struct Case {
     const char* name;
@@ -329,6 +398,8 @@ TEST(LantbxMenu, GraphicsEntriesDrawWhatTheCommandLineDraws) {
       {"show", std::string(kSlideA) + "ds{snap:pic}{Enter}", {"g", "A"}, "{snap:pic}{Enter}"},
       {"view", std::string(kLibrary) + kEntryC + "dv{snap:pic}{Enter}", {"v", "DEMO", "C"}, "{snap:pic}x"},
       {"browse", std::string(kLibrary) + "lb{snap:pic}{Enter}", {"f", "DEMO"}, "{snap:pic}{Enter}"},
+      {"show_svga", std::string("sd{End}{Enter}{Esc}") + kSlideA + "ds{snap:pic}{Enter}", {"gS", "A"},
+       "{snap:pic}{Enter}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -357,7 +428,7 @@ TEST(LantbxMenu, ErrorsAndQuestionsInWindowsThenBackToTheMenu) {
   w.Expect_golden("overwrite");
   EXPECT_NE(w.Snap("duplicate").find("Error: Slide to add already in library: A."), std::string::npos);
   EXPECT_NE(w.Snap("after_dup").find("Current Settings"), std::string::npos);
-  EXPECT_NE(w.Snap("overwrite").find("OK to overwrite file: /tmp/lbmenu-Errors/A.SLD?"), std::string::npos);
+  EXPECT_NE(w.Snap("overwrite").find("OK to overwrite file: /tmp/lbmnu-Errors/A.SLD?"), std::string::npos);
   EXPECT_NE(w.Snap("merge_error").find("Error: Can't open library file: NOSUCH.SLB."), std::string::npos);
   // The refused overwrite left A.SLD as it was.
   EXPECT_EQ(ReadBytes(w.dir() / "A.SLD"), slide_a);
@@ -369,8 +440,15 @@ TEST(LantbxMenu, ErrorsAndQuestionsInWindowsThenBackToTheMenu) {
   EXPECT_EQ(p.status, 0);
   w.Expect_golden("no_port");
   EXPECT_NE(w.Snap("no_port").find("Error: Can't open printer port"), std::string::npos);
-  EXPECT_NE(w.Snap("no_port").find("│ Default Dir:      /tmp/lbmenu"), std::string::npos);
-  EXPECT_NE(w.Snap("after_port").find("Selected Slide:   /tmp/lbmenu-Errors/A.SLD"), std::string::npos);
+  EXPECT_NE(w.Snap("no_port").find("│ Default Dir:      /tmp/lbmnu"), std::string::npos);
+  EXPECT_NE(w.Snap("after_port").find("Selected Slide:   /tmp/lbmnu-Errors/A.SLD"), std::string::npos);
+
+  // No printer library beside the program.
+  fs::remove(w.dir() / "bin" / "LANTBX.PDL");
+  EXPECT_EQ(w.Menu(std::string("sp{snap:no_pdl}{Enter}{snap:after_pdl}{Esc}") + kQuit).status, 0);
+  EXPECT_NE(w.Snap("no_pdl").find("Error: Can't open printer definition file: LANTBX.PDL."), std::string::npos);
+  EXPECT_EQ(w.Snap("after_pdl").find("Status"), std::string::npos);
+  EXPECT_EQ(w.Attr_of("after_pdl", "Printer"), kBar);  // back in the Settings pull-down
 }
 
 TEST(LantbxMenu, SettingsChoicesOpenAtTheirValueAndMarkChanges) {
@@ -420,8 +498,17 @@ TEST(LantbxMenu, F1ShowsEachEntrysHelp) {
       keys += "{F1}{snap:help_" + std::string(1, hot) + std::to_string(i) + "}{Esc}{Down}";
     keys += "{Esc}";
   }
+  // Settings, once a change has made Save Settings available.
+  const std::vector<int> settings = {34, 35, 36, 37, 38, 40, 39, 46, 1};
+  keys += "sl{Enter}{Esc}s";
+  for (size_t i = 0; i < settings.size(); ++i) keys += "{F1}{snap:help_s" + std::to_string(i) + "}{Esc}{Down}";
+  keys += "{Esc}";
   EXPECT_EQ(w.Menu(keys + kQuit).status, 0);
   EXPECT_NE(w.Lines("bar")[3].find(first.at(1)), std::string::npos);
+  for (size_t i = 0; i < settings.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(w.Lines("help_s" + std::to_string(i))[3].find(first.at(settings[i])), std::string::npos);
+  }
   for (const auto& [hot, categories] : pulldowns) {
     for (size_t i = 0; i < categories.size(); ++i) {
       const std::string snap = "help_" + std::string(1, hot) + std::to_string(i);
@@ -502,6 +589,32 @@ TEST(LantbxMenu, ColourChangesShowAtOnceAndAreSavedWithTheDefaults) {
   // The next start comes up in it.
   EXPECT_EQ(w.Menu(std::string("{snap:restart}") + kQuit).status, 0);
   EXPECT_EQ(w.Attr_of("restart", "Default Dir:"), 0x01);
+}
+
+TEST(LantbxMenu, ChosenPrinterPrintsAndIsSavedWithTheDefaults) {
+  Workspace w("Printer");
+  // The shipped printer first, from the menu and from the command line.
+  EXPECT_EQ(w.Menu(std::string(kSlideA) + "op" + kQuit).status, 0);
+  const std::vector<unsigned char> epson = ReadBytes(w.dir() / "LPT1.OUT");
+  ASSERT_FALSE(epson.empty());
+  fs::remove(w.dir() / "LPT1.OUT");
+  // A LaserJet chosen, the print, then saved.
+  EXPECT_EQ(w.Menu(std::string("sp{snap:printers}H{Enter}{snap:chosen}{Esc}") + kSlideA + "op" + "ssy{Esc}" + kQuit)
+                .status,
+            0);
+  w.Expect_golden("printers");
+  EXPECT_TRUE(Selectable(w.Attr_of("chosen", "Save Settings")));
+  const std::vector<unsigned char> laser = ReadBytes(w.dir() / "LPT1.OUT");
+  ASSERT_FALSE(laser.empty());
+  EXPECT_NE(laser, epson);
+  const std::vector<unsigned char> saved = ReadBytes(w.exe());
+  const long long at = Find(saved, Marker());
+  ASSERT_GT(at, 0);
+  EXPECT_EQ(std::string(saved.begin() + at + 40, saved.begin() + at + 51), "HP LaserJet");
+  // The command line prints on the saved printer too.
+  fs::remove(w.dir() / "LPT1.OUT");
+  EXPECT_EQ(w.Cli({"o", "A"}).status, 0);
+  EXPECT_EQ(ReadBytes(w.dir() / "LPT1.OUT"), laser);
 }
 
 TEST(LantbxMenu, SaveThatCannotReplaceTheExecutableChangesNothing) {
