@@ -396,9 +396,10 @@ TEST_F(Display, CorpusPlotsZoomedAndCut) {
   plot::SavedView previous;
   plot::Zoom_window(view, previous, 150, 100, 470, 340);
   plot::Pan_line(view, previous, 300, 200, 340, 180);
+  // The zoomed plot goes to the plotter at once: Esc at its ready prompt.
   const std::string keys = std::string(kStart) +
                            "+{Right}+{Down}{mouse:150,100}{lclick}{mouse:470,340}{lclick}"
-                           "{mouse:300,200}{rclick}{mouse:340,180}{rclick}pn";
+                           "{mouse:300,200}{rclick}{mouse:340,180}{rclick}pn{Esc}";
   int files = 0, cut = 0;
   for (const auto& entry : fs::directory_iterator(corpus)) {
     if (!entry.is_regular_file()) continue;
