@@ -19,3 +19,9 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+# ser2net is a peer of the port tests, which start their own on a private
+# port; the package's service would open the machine's serial ports to local
+# users on its default TCP ports, so it is kept off.
+if command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+  systemctl disable --now ser2net >/dev/null 2>&1 || true
+fi

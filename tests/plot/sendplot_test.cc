@@ -295,7 +295,7 @@ TEST_F(SendPlot, EmptyPlotIsStillReported) {
   EXPECT_NE(Snap("done").find("Done sending: "), std::string::npos);
 }
 
-// Port faults through the fault-injecting port: the Part's texts on a
+// Port faults through the fault-injecting port: the printer's own texts on a
 // parallel printer, the port's own words otherwise; the plot stays.
 TEST_F(SendPlot, PortFaultsEndTheTransfer) {
   struct Case {
@@ -414,7 +414,6 @@ TEST_F(SendPlot, LineHangsUpDuringTheTransfer) {
   int master = -1, slave = -1;
   char name[256];
   ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
-  ::close(slave);
   ::setenv("DOSPC_COM1", name, 1);
   plot::Settings s;
   s.set_BaudRate(115200);
@@ -433,6 +432,7 @@ TEST_F(SendPlot, LineHangsUpDuringTheTransfer) {
   Start("{Enter}{snap:error}{Enter}");
   EXPECT_EQ(plot::Plot_file(path, true, true), 0);
   plotter.join();
+  ::close(slave);
   ::unsetenv("DOSPC_COM1");
   const std::string shown = Trim(Line(Snap("error"), 9));
   EXPECT_EQ(shown.rfind(std::string("Plotter timed out. COM1 ("), 0), 0u) << shown;
