@@ -4,12 +4,17 @@
 // then.
 //
 //   port_bench [--baud N]... [--seconds S] [--xoff-every BYTES] [--hold-ms MS]
+//   port_bench --plotter --baud N --bytes N [--xoff-every BYTES] [--hold-ms MS]
 //
 // For each baud rate (default 9600 and 115200) it prints the bytes sent, the
 // pace reached as a share of the line's, the writer's CPU time as a share of
 // the elapsed time and, with --xoff-every, the most bytes that still arrived
 // after an XOFF. The writer is the loop a plot sender runs: read what came
 // in, stop on XOFF, go on on XON, write what the port takes, otherwise wait.
+//
+// With --plotter it is the plotter alone, for measuring a whole program: it
+// prints "PTY <path>" (the pseudo-terminal to name in DOSPC_COMn), reads
+// --bytes bytes at the line's pace and prints the pace reached.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -166,6 +171,26 @@ int Run(std::int32_t baud, double seconds, std::size_t xoff_every, int hold_ms) 
   return plotter.received == total ? 0 : 1;
 }
 
+int PlotterOnly(std::int32_t baud, std::size_t bytes, std::size_t xoff_every, int hold_ms) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    std::fprintf(stderr, "Error: no pseudo-terminal: %s\n", std::strerror(errno));
+    return 1;
+  }
+  std::printf("PTY %s\n", ptsname(master));
+  std::fflush(stdout);
+  const double rate = baud / 10.0;
+  PlotterResult plotter;
+  Plotter(master, rate, bytes, xoff_every, hold_ms, &plotter);
+  close(master);
+  const double span = plotter.last - plotter.first;
+  const double pace = span > 0 ? (static_cast<double>(plotter.received) - 1) / span / rate : 0;
+  std::printf("%7d baud  %7zu bytes  %6.2f s  pace %5.1f %%", baud, plotter.received, span, pace * 100);
+  if (xoff_every) std::printf("  %d XOFF, at most %zu bytes after one", plotter.xoffs, plotter.max_after_xoff);
+  std::printf("\n");
+  return plotter.received == bytes ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,10 +198,18 @@ int main(int argc, char** argv) {
   double seconds = 3;
   std::size_t xoff_every = 0;
   int hold_ms = 200;
+  bool plotter_only = false;
+  std::size_t bytes = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (a == "--baud" && v) {
+    if (a == "--plotter") {
+      plotter_only = true;
+      continue;
+    }
+    if (a == "--bytes" && v) {
+      bytes = static_cast<std::size_t>(std::atol(v));
+    } else if (a == "--baud" && v) {
       bauds.push_back(std::atoi(v));
     } else if (a == "--seconds" && v) {
       seconds = std::atof(v);
@@ -185,10 +218,19 @@ int main(int argc, char** argv) {
     } else if (a == "--hold-ms" && v) {
       hold_ms = std::atoi(v);
     } else {
-      std::fprintf(stderr, "Error: usage: port_bench [--baud N]... [--seconds S] [--xoff-every BYTES] [--hold-ms MS]\n");
+      std::fprintf(stderr,
+                   "Error: usage: port_bench [--baud N]... [--seconds S] [--xoff-every BYTES] [--hold-ms MS]\n"
+                   "       port_bench --plotter --baud N --bytes N [--xoff-every BYTES] [--hold-ms MS]\n");
       return 2;
     }
     ++i;
+  }
+  if (plotter_only) {
+    if (bauds.size() != 1 || bytes == 0) {
+      std::fprintf(stderr, "Error: --plotter takes one --baud and --bytes\n");
+      return 2;
+    }
+    return PlotterOnly(bauds[0], bytes, xoff_every, hold_ms);
   }
   if (bauds.empty()) bauds = {9600, 115200};
   int rc = 0;

@@ -11,7 +11,7 @@
 #include "platform/printkit/printkit.h"
 
 struct PrinterProfile {
-  const char* library;  // "LANTBX.PDL", in the program's own directory
+  const char* library;   // "LANTBX.PDL", in the program's own directory
   const char* prn_file;  // "LANTBX.PRN", made in the current directory
   // Port names by index; an index past the end, or a null entry, is the
   // file prn_file.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "plot/translate.h"
@@ -25,13 +26,22 @@ class BoundedUi : public plot::ScriptedTranslatorUi {
   std::int64_t limit_;
 };
 
+// Where the translations write, made once per run and removed when the
+// fuzzer ends (its time is up, or it found a crash it reports and exits).
 const std::string& Scratch() {
   static const std::string dir = [] {
-    char name[] = "/tmp/fuzz_plot_translate.XXXXXX";
-    const char* made = ::mkdtemp(name);
-    if (!made) std::abort();
-    return std::string(made);
+    std::string name = (std::filesystem::temp_directory_path() / "fuzz_plot_translate.XXXXXX").string();
+    if (!::mkdtemp(name.data())) std::abort();
+    return name;
   }();
+  static const bool cleanup = [] {
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(Scratch(), ec);
+    });
+    return true;
+  }();
+  (void)cleanup;
   return dir;
 }
 

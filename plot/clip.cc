@@ -14,6 +14,10 @@ std::int32_t Cut(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d)
 }  // namespace
 
 bool Clip_line(const ClipRect& rect, std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) {
+  // Most segments lie wholly inside: nothing to cut.
+  if (x1 >= rect.X1 && x1 <= rect.X2 && x2 >= rect.X1 && x2 <= rect.X2 && y1 >= rect.Y1 && y1 <= rect.Y2 &&
+      y2 >= rect.Y1 && y2 <= rect.Y2)
+    return true;
   const bool swapped = x2 < x1;
   if (swapped) {
     std::swap(x1, x2);

@@ -1,11 +1,12 @@
 #include "plot/display.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/gmouse.h"
 #include "common/inigraph.h"
+#include "common/ithdump.h"
 #include "common/keys.h"
 #include "common/whelp.h"
 #include "platform/bgi/graphics.h"
@@ -22,6 +23,7 @@ namespace {
 
 // Help categories.
 constexpr int kDisplayHelp = 52;
+constexpr int kDumpHelp = 78;
 constexpr int kDxfHelp = 6;
 constexpr int kZoomedPlotHelp = 7;
 
@@ -83,8 +85,8 @@ class Display {
   void Start_mouse();
   void Stop_mouse();
   ScreenResult Draw();
-  Step Redraw_view();
-  Step Redraw_zoomed_view();
+  Step Draw_or_end();
+  Step Redraw();
   Step Failed(const ScreenResult& result);
   // 0 and the button when one was pressed, or the key typed.
   int Wait_for_input(int& button);
@@ -92,6 +94,7 @@ class Display {
   // pressed; the key that dropped it, or 0.
   int Gesture(int button, Step& step);
   Step Zoomed_output(bool dxf);
+  Step Screen_dump();
   void Leave_graphics();
 
   std::FILE* plot_;
@@ -137,15 +140,17 @@ Display::Step Display::Failed(const ScreenResult& result) {
   return Step::kEnd;
 }
 
-Display::Step Display::Redraw_view() {
+Display::Step Display::Draw_or_end() {
   const ScreenResult r = Draw();
   return r.code == kScreenDone ? Step::kGoOn : Failed(r);
 }
 
 // A view zoomed in too far brings back the previous view, in a new
-// graphics mode. Whatever ends that drawing short ends the display: the
-// previous view was drawn before, so it failing again is a real fault.
-Display::Step Display::Redraw_zoomed_view() {
+// graphics mode. Any change of view can meet it, not only a zoom: a drawing
+// stopped with Esc may not have reached the point that overflows. Whatever
+// ends the drawing of the previous view short ends the display, so a view
+// that cannot be drawn never loops.
+Display::Step Display::Redraw() {
   const ScreenResult r = Draw();
   if (r.code == kScreenDone) return Step::kGoOn;
   Failed(r);
@@ -159,7 +164,7 @@ Display::Step Display::Redraw_zoomed_view() {
   }
   Stop_mouse();
   Start_mouse();
-  return Redraw_view();
+  return Draw_or_end();
 }
 
 int Display::Wait_for_input(int& button) {
@@ -217,7 +222,7 @@ int Display::Gesture(int button, Step& step) {
   } else {
     Pan_line(view_, previous_, x1, y1, x2, y2);
   }
-  step = Redraw_zoomed_view();
+  step = Redraw();
   return 0;
 }
 
@@ -239,6 +244,19 @@ Display::Step Display::Zoomed_output(bool dxf) {
   return Step::kEnd;
 }
 
+// The screen to the printer; a printer that cannot be opened has been
+// reported by the dump, with graphics mode left, and ends the display.
+Display::Step Display::Screen_dump() {
+  const Settings s;
+  whelppcat(kDumpHelp);
+  // The port index in the low word, the page orientation in the high one.
+  const std::uint32_t port =
+      static_cast<std::uint32_t>(s.PrintLandscape() & 0xFFFF) << 16 | static_cast<std::uint32_t>(s.PrintPort() & 0xFFFF);
+  const int done = Ithaca_Dump(static_cast<std::int32_t>(port));
+  whelpopc();
+  return done ? Step::kGoOn : Step::kEnd;
+}
+
 void Display::Run() {
   view_.maxx = bgi::getmaxx();
   view_.maxy = bgi::getmaxy();
@@ -246,7 +264,7 @@ void Display::Run() {
   whelppcat(kDisplayHelp);
 
   // The first drawing: a view that cannot be drawn at all ends the display.
-  Step step = Redraw_view();
+  Step step = Draw_or_end();
   dospc::PC& pc = dospc::Machine();
   while (step == Step::kGoOn) {
     // Keys typed ahead and clicks made while drawing are dropped; what a
@@ -261,11 +279,10 @@ void Display::Run() {
     }
     std::rewind(plot_);
     switch (View_key(key, view_, previous_)) {
-      case ViewAction::kRedraw: step = Redraw_view(); break;
-      case ViewAction::kZoomRedraw: step = Redraw_zoomed_view(); break;
+      case ViewAction::kRedraw: step = Redraw(); break;
       case ViewAction::kNothing: break;
       case ViewAction::kHelp: Graphics_Help(1); break;
-      case ViewAction::kDump: break;  // the screen dump is wired when the printer kit is built
+      case ViewAction::kDump: step = Screen_dump(); break;
       case ViewAction::kZoomedPlot: step = Zoomed_output(false); break;
       case ViewAction::kZoomedDxf: step = Zoomed_output(true); break;
       case ViewAction::kLeave: step = Step::kEnd; break;

@@ -61,13 +61,13 @@ ViewAction View_key(int key, DisplayView& view, SavedView& previous) {
       view.panX = Offset(w * 0.5 * zoom + view.panX);
       view.panY = Offset(h * 0.5 * zoom + view.panY);
       view.zoom = 2.0 * zoom;
-      return ViewAction::kZoomRedraw;
+      return ViewAction::kRedraw;
     case '-':
       Save_all(view, previous);
       view.panX = Offset(view.panX - w * 0.25 * zoom);
       view.panY = Offset(view.panY - h * 0.25 * zoom);
       view.zoom = 0.5 * zoom;
-      return ViewAction::kZoomRedraw;
+      return ViewAction::kRedraw;
     case kHome:
       Save_pan(view, previous);
       view.panX = 0;

@@ -21,7 +21,6 @@ struct SavedView {
 // What a key of the view asks for.
 enum class ViewAction : std::uint8_t {
   kRedraw,      // the view changed: draw it
-  kZoomRedraw,  // a zoom changed it: draw it; Maximum Zoom Exceeded brings the previous view back
   kNothing,     // Esc
   kHelp,        // F1: the list of keys
   kDump,        // *: the screen to the printer

@@ -187,7 +187,9 @@ std::string Emulation_list_line(const PlotterEmulation& e) {
     if (t.size() < width) t.resize(width, ' ');
     return t;
   };
-  std::string line = " " + padded(e.model_name(), 22) + padded(e.size_code(), 6);
+  std::string line(1, ' ');
+  line += padded(e.model_name(), 22);
+  line += padded(e.size_code(), 6);
   line += e.rotate == 1 ? "  Yes     " : "  No      ";
   // Each language by its own name, SPGL included.
   const char letter = e.interface_letter();

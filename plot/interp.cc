@@ -66,7 +66,7 @@ std::optional<InterpResult::Stop> PlotInterpreter::Command(const Token& t) {
   if (Is_number_start(t)) {
     out_.Command_read();
     r.Unget();
-    return ok(Go_to(Read_coordinate_pair(r, s_)));
+    return ok(Draw_to(Read_coordinate_pair(r, s_)));
   }
   // The file ended inside a mnemonic: what came before is complete.
   if (t.length == 1 && r.at_end() && (d != PlotDialect::DMPL || first == 'E' || first == 'C')) return Stop::End;
@@ -132,7 +132,7 @@ std::optional<InterpResult::Stop> PlotInterpreter::Command(const Token& t) {
     s_.LabelOrigin = Read_parameters(r, n) == 0 ? 1 : static_cast<std::uint8_t>(Trunc_to_int32(n[0]));
   } else if (Is(t, kSlotHome)) {
     Pen() = false;
-    return ok(Go_to({0, 0}));
+    return ok(Draw_to({0, 0}));
   } else if (Is(t, kSlotInputP1P2)) {
     std::array<float, 8> n{};
     const int count = Read_parameters(r, n);
@@ -150,7 +150,7 @@ std::optional<InterpResult::Stop> PlotInterpreter::Command(const Token& t) {
   return std::nullopt;
 }
 
-bool PlotInterpreter::Go_to(PlotPoint user) {
+bool PlotInterpreter::Draw_to(PlotPoint user) {
   s_.CurX = user.x;
   s_.CurY = user.y;
   const PlotPoint to{Scale_to_plotter(s_, 0, user.x), Scale_to_plotter(s_, 1, user.y)};
@@ -277,9 +277,9 @@ bool PlotInterpreter::Tick(bool x_tick) {
     to.x = Trunc_to_int32(cx + d * s_.TickPlus / 10000.0);
   }
   Pen() = false;
-  bool going_on = Go_to(from);
+  bool going_on = Draw_to(from);
   Pen() = true;
-  going_on = going_on && Go_to(to);
+  going_on = going_on && Draw_to(to);
   // The pen returns to where it stood, in the state it was in: an axis drawn
   // with ticks along it goes on from the tick's foot.
   Pen() = pen;

@@ -124,7 +124,7 @@ class PlotInterpreter final : public PeSink {
   std::optional<Stop> Command(const Token& t);
   bool Is(const Token& t, int slot) const { return Token_is(t, s_.Dialect, slot); }
   bool& Pen() { return s_.PlotMode == kPlotModeDisplay ? s_.PenDown : s_.TrPenDown; }
-  bool Go_to(PlotPoint user);
+  bool Draw_to(PlotPoint user);
   void Select_pen();
   void Line_type();
   void Pen_width();

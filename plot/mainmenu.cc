@@ -13,17 +13,13 @@
 #include "common/wpickfil.h"
 #include "platform/cxl/cxl.h"
 #include "platform/dos/dosfs.h"
+#include "plot/contplot.h"
 #include "plot/display.h"
 #include "plot/emulations.h"
 #include "plot/errorbox.h"
 #include "plot/parammenu.h"
-#include "plot/translateui.h"
-#if QUILRN_HAS_SENDPLOT
 #include "plot/sendplot.h"
-#endif
-#if QUILRN_HAS_CONTPLOT
-#include "plot/contplot.h"
-#endif
+#include "plot/translateui.h"
 
 namespace plot {
 namespace {
@@ -45,11 +41,6 @@ enum : int {
 };
 
 constexpr int kMainMenuHelp = 1;
-
-// Which operations this build holds; an operation that is not linked in
-// stays unselectable.
-constexpr bool kHaveSend = QUILRN_HAS_SENDPLOT;
-constexpr bool kHaveContinuous = QUILRN_HAS_CONTPLOT;
 
 int Text_attr(int colour) { return cxl::Attr(colour, 0); }
 
@@ -108,9 +99,7 @@ void Send_plot() {
     Error_box(4);
     return;
   }
-#if QUILRN_HAS_SENDPLOT
   Plot_file(quil.plot_file(), true, true);
-#endif
 }
 
 void Display_plot() {
@@ -131,9 +120,9 @@ void Translate_plot_to_dxf() {
 }
 
 void Continuous_plot() {
-#if QUILRN_HAS_CONTPLOT
   Continuous_plotting();
-#endif
+  // It may have changed the default directory and the selected plot.
+  Show_current_settings();
 }
 
 void Rotation() {
@@ -180,7 +169,7 @@ bool Run_main_menu() {
   const Entry entries[] = {
       {1, "Change Default Directory", 'C', kTagDirectory, 0, Change_default_directory},
       {3, "Select Plot File", 'S', kTagSelect, 0, Select_plot_file},
-      {5, "Send Plot to Plotter", 'n', kTagSend, kHaveSend ? 0 : off, Send_plot},
+      {5, "Send Plot to Plotter", 'n', kTagSend, 0, Send_plot},
       {7, "Display Plot on Screen", 'D', kTagDisplay, off, Display_plot},
       {9, "Translate plot to DXF", 'T', kTagTranslate, off, Translate_plot_to_dxf},
       {11, "Select Plotter Emulation", 'E', kTagEmulation, 0, [] { Select_plotter_emulation(Show_current_settings); }},
@@ -188,7 +177,7 @@ bool Run_main_menu() {
       // closes when it returns.
       {13, "Set Operating Parameters", 'P', kTagParameters, cxl::M_CLOSE, Parameter_Menu},
       {15, "Toggle Rotation", 'R', kTagRotation, 0, Rotation},
-      {17, "Begin Continuous Plotting", 'B', kTagContinuous, kHaveContinuous ? 0 : off, Continuous_plot},
+      {17, "Begin Continuous Plotting", 'B', kTagContinuous, 0, Continuous_plot},
       {19, "Quit Quillrun", 'Q', kTagQuit, cxl::M_CLOSB, Quit_confirmation},
   };
   cxl::wmenubeg(3, 0, 24, 29, cxl::BT_SINGLE, border, text, [bold] {
@@ -226,7 +215,7 @@ void Show_current_settings() {
   }
   for (const PanelLine& line : Current_settings_lines(quil, s)) cxl::wprints(line.row, line.col, text, line.text);
   const bool selected = quil.plot_selected();
-  Enable(kTagSend, selected && kHaveSend);
+  Enable(kTagSend, selected);
   Enable(kTagDisplay, selected);
   Enable(kTagTranslate, selected);
 }

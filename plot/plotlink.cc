@@ -8,9 +8,6 @@ namespace {
 // One timer tick (1/18.2 s): the longest a wait sleeps before it looks at the
 // clock and the keyboard again.
 constexpr int kTickMs = 55;
-// A wait that has lasted this many ticks is a stall: the keyboard is asked
-// rather than glanced at.
-constexpr std::uint32_t kStallTicks = 2;
 
 std::uint32_t Elapsed(std::uint32_t since) { return dospc::Machine().Ticks() - since; }
 
@@ -131,7 +128,7 @@ LinkResult PlotterLink::Send(std::span<const std::uint8_t> data, const KeyCheck&
       if (!receive_.hold) break;
       const std::uint32_t waited = Elapsed(start);
       if (waited >= timeout) return LinkResult::kTimedOut;
-      if (keys(waited >= kStallTicks)) return LinkResult::kAborted;
+      if (keys()) return LinkResult::kAborted;
       if (!Wait_on_port(false)) return LinkResult::kPortFailed;
     }
     // The handshake's condition, then as many bytes as the port takes.
@@ -140,7 +137,7 @@ LinkResult PlotterLink::Send(std::span<const std::uint8_t> data, const KeyCheck&
     for (;;) {
       if (!Receive()) return LinkResult::kPortFailed;
       if (receive_.hold) break;
-      LinkResult fault;
+      LinkResult fault = LinkResult::kSent;
       if (options_.parallel && Printer_fault(&fault)) return fault;
       bool ready = false;
       if (!Handshake_ready(&ready)) return LinkResult::kPortFailed;
@@ -150,6 +147,9 @@ LinkResult PlotterLink::Send(std::span<const std::uint8_t> data, const KeyCheck&
           const ports::Status s = port_.Write(data.subspan(pos), &written);
           if (!s.ok()) {
             Fail(s);
+            // A printer that refuses a byte says why in its status.
+            if (options_.parallel && Printer_fault(&fault) && fault != LinkResult::kPortFailed) return fault;
+            status_ = s;
             return LinkResult::kPortFailed;
           }
           if (written > 0) break;
@@ -157,13 +157,13 @@ LinkResult PlotterLink::Send(std::span<const std::uint8_t> data, const KeyCheck&
       }
       const std::uint32_t waited = Elapsed(start);
       if (waited >= timeout) return options_.parallel ? LinkResult::kPrinterTimeOut : LinkResult::kTimedOut;
-      if (keys(waited >= kStallTicks)) return LinkResult::kAborted;
+      if (keys()) return LinkResult::kAborted;
       if (!Wait_on_port(ready)) return LinkResult::kPortFailed;
     }
     if (written == 0) continue;  // an XOFF came first
     pos += written;
     if (progress) progress(written);
-    if (keys(false)) return LinkResult::kAborted;
+    if (keys()) return LinkResult::kAborted;
   }
   return LinkResult::kSent;
 }
@@ -181,7 +181,7 @@ LinkResult PlotterLink::Drain(const KeyCheck& keys) {
     const std::uint32_t waited = Elapsed(start);
     if (waited >= options_.timeout_ticks)
       return options_.parallel ? LinkResult::kPrinterTimeOut : LinkResult::kTimedOut;
-    if (keys(waited >= kStallTicks)) return LinkResult::kAborted;
+    if (keys()) return LinkResult::kAborted;
   }
 }
 

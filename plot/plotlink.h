@@ -67,10 +67,9 @@ enum class LinkResult {
 
 class PlotterLink {
  public:
-  // Looks at the keyboard between steps: true ends the transfer as an
-  // abort. `stalled` is true once the link has waited for at least two
-  // ticks without progress.
-  using KeyCheck = std::function<bool(bool stalled)>;
+  // Looks at the keyboard between steps and in every round of a wait: true
+  // ends the transfer as an abort.
+  using KeyCheck = std::function<bool()>;
   // Bytes taken by the port since the last call.
   using Progress = std::function<void(std::size_t)>;
 

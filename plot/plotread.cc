@@ -173,11 +173,29 @@ float Read_number(PlotReader& r) {
   int length = 0;
   int c = r.Get();
   while (In(c, kBeforeNumber)) c = r.Get();
+  // A plain integer of up to nine digits, optionally negative, by far the
+  // most common, is valued as it is read (exactly what the text gives).
+  bool plain = true;
+  bool negative = false;
+  std::int32_t n = 0;
+  int digits = 0;
   while (In(c, kNumber | kLineEnd)) {
-    if (!In(c, kLineEnd) && length < kNumberTextSize) text[length++] = static_cast<char>(c);
+    if (!In(c, kLineEnd)) {
+      if (c >= '0' && c <= '9') {
+        n = digits < 9 ? n * 10 + (c - '0') : n;
+        ++digits;
+      } else if (c == '-' && length == 0) {
+        negative = true;
+      } else {
+        plain = false;
+      }
+      if (length < kNumberTextSize) text[length++] = static_cast<char>(c);
+    }
     c = r.Get();
   }
   if (c != r.separator()) r.Unget();
+  if (plain && digits > 0 && digits <= 9)
+    return static_cast<float>(negative ? -static_cast<double>(n) : static_cast<double>(n));
   return Number_text_value(std::string_view(text.data(), static_cast<std::size_t>(length)));
 }
 

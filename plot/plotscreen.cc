@@ -110,6 +110,11 @@ class ScreenOutput final : public PlotOutput {
     last_screen_ = screen;
     return true;
   }
+  // Half the width of wide lines; a line wider than the screen covers it
+  // whatever its width.
+  int Half_width() const {
+    return std::min<int>(std::max<int>(0, s_.PenThickness) / 2, std::max(screen_.X2, screen_.Y2) + 1);
+  }
   void Line(PlotPoint a, PlotPoint b);
   void Thick_line(int x1, int y1, int x2, int y2);
   void Circle_or_arc(PlotPoint centre, double radius, double start, double end);
@@ -142,7 +147,7 @@ void ScreenOutput::Line(PlotPoint a, PlotPoint b) {
   }
   // A wide line is cut to the screen widened by its half width, so that its
   // edge shows along the border.
-  const std::int32_t h = std::max<std::int32_t>(0, s_.PenThickness) / 2;
+  const std::int32_t h = Half_width();
   const ClipRect wide{screen_.X1 - h, screen_.Y1 - h, screen_.X2 + h, screen_.Y2 + h};
   if (Clip_line(wide, a.x, a.y, b.x, b.y)) Thick_line(a.x, a.y, b.x, b.y);
 }
@@ -152,7 +157,7 @@ void ScreenOutput::Thick_line(int x1, int y1, int x2, int y2) {
   const int dx = x2 - x1, dy = y2 - y1;
   const int sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
   const int ax = std::abs(dx), ay = std::abs(dy);
-  const int h = std::max<int>(0, s_.PenThickness) / 2;
+  const int h = Half_width();
   int e = 0;
   // Only the part of each run that lies on the screen is put.
   if (ax >= ay) {
@@ -394,6 +399,12 @@ ScreenMapping::ScreenMapping(const DisplayView& view, const PlotterEmulation& em
     return d == 0 ? 1.0 : d;
   };
   const double sx = span(e_.low.x, e_.high.x), sy = span(e_.low.y, e_.high.y);
+  const double mzx = view.maxx * z, mzy = view.maxy * z;
+  col_ = {rotated_ ? static_cast<double>(e_.low.y) : e_.low.x, (rotated_ ? sy : sx) * a_, mzx,
+          static_cast<double>(view.panX)};
+  row_ = {rotated_ ? static_cast<double>(e_.low.x) : e_.low.y, rotated_ ? sx : sy, mzy, static_cast<double>(view.panY)};
+  col_.k = col_.mz / col_.den;
+  row_.k = row_.mz / row_.den;
   if (!rotated_) {
     x_scale_ = f_ * view.maxx * z / (sx * a_);
     y_scale_ = f_ * view.maxy * z / sy;
@@ -403,39 +414,28 @@ ScreenMapping::ScreenMapping(const DisplayView& view, const PlotterEmulation& em
   }
 }
 
-double ScreenMapping::Screen_x(double v, int axis, bool& ok) const {
-  const double lo = axis == 0 ? e_.low.x : e_.low.y, hi = axis == 0 ? e_.high.x : e_.high.y;
-  const double range = hi - lo == 0 ? 1.0 : hi - lo;
-  const double mz = view_.maxx * view_.zoom;
-  double t = (v - lo) * mz / (range * a_);
+std::int32_t ScreenMapping::Screen_x(double v, int axis, bool& ok) const {
+  // Columns: without rotation the x axis, with it the y axis right to left.
+  double t = (v - col_.lo) * col_.k;
   t = f_ * t;
-  if (axis == 1) t = mz - t;
+  if (axis == 1) t = col_.mz - t;
   if (!(t <= kMaxScreen && t >= -kMaxScreen)) ok = false;
-  return t - view_.panX;
+  return Trunc_to_int32(t - col_.pan);
 }
 
-double ScreenMapping::Screen_y(double v, int axis, bool& ok) const {
-  const double lo = axis == 0 ? e_.low.x : e_.low.y, hi = axis == 0 ? e_.high.x : e_.high.y;
-  const double range = hi - lo == 0 ? 1.0 : hi - lo;
-  const double mz = view_.maxy * view_.zoom;
-  double t = (v - lo) * mz / range;
-  t = mz - t;
+std::int32_t ScreenMapping::Screen_y(double v, int axis, bool& ok) const {
+  // Rows: the y axis (the x axis under rotation) up the screen.
+  double t = (v - row_.lo) * row_.k;
+  t = row_.mz - t;
   t = f_ * t;
   if (!(t <= kMaxScreen && t >= -kMaxScreen)) ok = false;
-  return t - view_.panY;
+  return Trunc_to_int32(t - row_.pan);
 }
 
 bool ScreenMapping::Map(PlotPoint p, PlotPoint& screen) const {
   bool ok = true;
-  double x, y;
-  if (!rotated_) {
-    x = Screen_x(p.x, 0, ok);
-    y = Screen_y(p.y, 1, ok);
-  } else {
-    x = Screen_x(p.y, 1, ok);
-    y = Screen_y(p.x, 0, ok);
-  }
-  screen = {Trunc_to_int32(x), Trunc_to_int32(y)};
+  if (!rotated_) screen = {Screen_x(p.x, 0, ok), Screen_y(p.y, 1, ok)};
+  else screen = {Screen_x(p.y, 1, ok), Screen_y(p.x, 0, ok)};
   return ok;
 }
 

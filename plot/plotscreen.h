@@ -98,6 +98,12 @@ class ScreenMapping {
   // beyond +-2^31 (zoomed in too far: Maximum Zoom Exceeded). Results
   // within that bound that leave 32 bits after the pan saturate.
   bool Map(PlotPoint plotter, PlotPoint& screen) const;
+  // The screen column and row of a plotter coordinate of `axis` (0 x, 1 y).
+  // REQUIRES: `axis` is the one the mapping draws there: columns show x (y
+  // under rotation), rows y (x under rotation). `ok` is cleared when the
+  // value is beyond the mapping's range.
+  std::int32_t Screen_x(double v, int axis, bool& ok) const;
+  std::int32_t Screen_y(double v, int axis, bool& ok) const;
   // Pixels per plotter unit along the screen axis the plotter's x axis is
   // drawn on (for the radius of circles), and the one its y axis is drawn
   // on (for heights and widths).
@@ -106,12 +112,16 @@ class ScreenMapping {
   bool rotated() const { return rotated_; }
 
  private:
-  double Screen_x(double v, int axis, bool& ok) const;
-  double Screen_y(double v, int axis, bool& ok) const;
+  // One screen axis: t = (v - lo) * mz / den (k = mz / den), then flipped
+  // and scaled by f in the order the screen columns and rows are computed.
+  struct Axis {
+    double lo = 0, den = 1, mz = 0, pan = 0, k = 0;
+  };
 
   DisplayView view_;
   PlotterEmulation e_;
   double a_ = 1.0, f_ = 1.0;
+  Axis col_, row_;  // the plotter axes the screen's columns and rows show
   double x_scale_ = 0.0, y_scale_ = 0.0;
   bool rotated_ = false;
 };

@@ -16,13 +16,6 @@ std::int32_t Saturating_add(std::int32_t a, std::int64_t b) { return Clamp_to_in
 
 }  // namespace
 
-std::int32_t Trunc_to_int32(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
-}
-
 void Reset_plot_state(PlotState& s, const PlotterEmulation& emulation) {
   s.PenDown = false;
   s.Absolute = true;
@@ -63,14 +56,35 @@ void Begin_plot_run(PlotState& s, const PlotterEmulation& emulation) {
 std::int32_t Scale_to_plotter(const PlotState& s, int axis, std::int32_t v) {
   if (!s.ScaleOn) return v;
   const bool y = axis != 0;
-  const __int128 umin = y ? s.UserMin.y : s.UserMin.x;
-  const __int128 umax = y ? s.UserMax.y : s.UserMax.x;
-  const __int128 p1 = y ? s.P1.y : s.P1.x;
-  const __int128 p2 = y ? s.P2.y : s.P2.x;
-  const __int128 span = umax - umin;
+  const std::int64_t umin = y ? s.UserMin.y : s.UserMin.x;
+  const std::int64_t umax = y ? s.UserMax.y : s.UserMax.x;
+  const std::int64_t p1 = y ? s.P1.y : s.P1.x;
+  const std::int64_t p2 = y ? s.P2.y : s.P2.x;
+  const std::int64_t span = umax - umin;
   if (span == 0) return static_cast<std::int32_t>(p1);
-  const __int128 range = p2 - p1;
-  return Clamp_to_int32(p1 + v * range / span - umin * range / span);
+  const std::int64_t range = p2 - p1;
+  // Both products fit in 64 bits when the range does in 31: the common case,
+  // without 128-bit arithmetic.
+  constexpr std::int64_t k31 = std::int64_t{1} << 31;
+  if (range < k31 && range > -k31) {
+    const std::int64_t pa = v * range, pb = umin * range;
+    constexpr std::int64_t kExact = std::int64_t{1} << 53;
+    std::int64_t a, b;
+    if (pa < kExact && pa > -kExact && pb < kExact && pb > -kExact) {
+      // Below 2^53 the quotient of two doubles, truncated, is the integer
+      // quotient: a correctly rounded quotient never reaches the next
+      // integer. Much cheaper than a 64-bit division.
+      const double d = static_cast<double>(span);
+      a = static_cast<std::int64_t>(static_cast<double>(pa) / d);
+      b = static_cast<std::int64_t>(static_cast<double>(pb) / d);
+    } else {
+      a = pa / span;
+      b = pb / span;
+    }
+    return Clamp_to_int32(static_cast<__int128>(p1) + a - b);
+  }
+  const __int128 wide = static_cast<__int128>(range);
+  return Clamp_to_int32(p1 + v * wide / span - umin * wide / span);
 }
 
 std::int32_t Plotter_to_user(const PlotState& s, int axis, std::int32_t v) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <climits>
 #include <span>
 
 #include "plot/emulation.h"
@@ -86,6 +87,11 @@ constexpr int Pen_index(int pen) { return pen <= 0 ? 0 : pen > 8 ? 8 : pen; }
 
 // Truncation toward zero into 32 bits with a defined result for every input:
 // values beyond the range saturate, NaN gives 0.
-std::int32_t Trunc_to_int32(double v);
+inline std::int32_t Trunc_to_int32(double v) {
+  if (v != v) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<std::int32_t>(v);
+}
 
 }  // namespace plot

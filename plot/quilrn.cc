@@ -17,12 +17,10 @@
 #include "platform/pc/pc.h"
 #include "plot/errorbox.h"
 #include "plot/mainmenu.h"
+#include "plot/sendplot.h"
 #include "plot/settings.h"
 #include "plot/translate.h"
 #include "plot/translateui.h"
-#if QUILRN_HAS_SENDPLOT
-#include "plot/sendplot.h"
-#endif
 
 namespace plot {
 namespace {
@@ -49,9 +47,7 @@ void Write_break_message() {
 // Ctrl-Break from the PC's keyboard (or a key script that ran out).
 void CtrlBreakHandler() {
   if (dospc::Machine().InGraphics()) bgi::closegraph();
-#if QUILRN_HAS_SENDPLOT
   Remove_plotter_handlers();
-#endif
   // An output under way is built under a temporary name (QUILRN.T$$):
   // removing it leaves the target as it was.
   dos::RemoveTemporaries();
@@ -153,13 +149,7 @@ int Run(int argc, char** argv) {
     case CommandAction::kDisplay: Plot_control(kPlotDisplay); break;
     case CommandAction::kTranslate: status = Translate_command_line(); break;
     case CommandAction::kSend:
-#if QUILRN_HAS_SENDPLOT
       status = Plot_file(quil.plot_file(), true, true) == 1 ? 0 : 1;
-#else
-      std::fprintf(stderr, "quilrn: sending to the plotter is not part of this build; %s was not sent\n",
-                   quil.plot_file().c_str());
-      status = 1;
-#endif
       break;
     case CommandAction::kNothing: break;
   }

@@ -10,10 +10,8 @@
 #include "platform/dos/dosfs.h"
 #include "platform/pc/keycodes.h"
 #include "plot/errorbox.h"
-#include "plot/settings.h"
-#if QUILRN_HAS_SENDPLOT
 #include "plot/sendplot.h"
-#endif
+#include "plot/settings.h"
 
 namespace plot {
 namespace {
@@ -177,11 +175,7 @@ bool WindowTranslatorUi::Ok_to_overwrite(const std::string& path) {
 void WindowTranslatorUi::Error(int code, const std::string& text) { Error_box(code, text); }
 
 void WindowTranslatorUi::Send_zoomed_plot(const std::string& path) {
-#if QUILRN_HAS_SENDPLOT
   Plot_file(path, true, true);
-#else
-  std::fprintf(stderr, "quilrn: sending to the plotter is not part of this build; %s was not sent\n", path.c_str());
-#endif
 }
 
 }  // namespace plot

@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev console-data
   python3 python3-ezdxf python3-serial hp2xx xvfb xdotool time
   libtelnet-dev ghostscript imagemagick man-db groff-base socat
+  ser2net
 )
 missing=()
 for p in "${packages[@]}"; do

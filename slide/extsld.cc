@@ -48,11 +48,13 @@ void Extract_slide() {
     if (!explode && e.name != wanted) continue;
     matched = true;
     StatusMsg("Extracting Slide: " + e.name);
-    // Only the entry's bare name goes into the target directory, whatever
-    // path a foreign catalog name carries.
-    prog.slidefile =
-        prog.LibraryCase ? std::string(tmpslide) : Makefname(DriveAndPath(prog.arg(0)) + ExtractFileName(e.name), ".SLD");
-    if (prog.LibraryCase || AskOverwrite(prog.slidefile)) {
+    // On the command line the slide goes into the current directory, like
+    // every other output (the program's own directory is no place for it
+    // once installed); the menu names its directory in argument 0.
+    const std::string dir = prog.MenuMode ? DriveAndPath(prog.arg(0)) : std::string();
+    prog.slidefile = prog.LibraryCase ? std::string(tmpslide) : Makefname(dir + ExtractFileName(e.name), ".SLD");
+    // The question names the file that is there, as it is spelled on disk.
+    if (prog.LibraryCase || AskOverwrite(dos::HostPath(prog.slidefile))) {
       WriteSlide(lib.get(), e);
       last_extract_wrote = true;
     }

@@ -234,7 +234,7 @@ inline void SetFixed(long long d_major, long long d_minor, Walk& w) {
                                               long long y1, Walk& w) {
   // Unsigned compares, combined without branches: whether a line is inside
   // is hard to predict.
-  const auto in = [](long long v, long long lo, long long hi) {
+  const auto in = [](long long v, long long lo, long long hi) -> unsigned {
     return static_cast<unsigned long long>(v) - static_cast<unsigned long long>(lo) <=
            static_cast<unsigned long long>(hi - lo);
   };

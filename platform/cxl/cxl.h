@@ -280,10 +280,10 @@ int wmenuidsab(int tag);
 int wmenuinum();
 
 // ---- Printer ----
-// Output to LPT1 (0) or LPT2 (1): the host device named by DOSPC_LPT1 or
-// DOSPC_LPT2, /dev/lp0 or /dev/lp1 by default, opened on first output for
-// appending. 0 on success, W_PRNERR when the device cannot be opened or
-// written.
+// Output to LPT1 (0) or LPT2 (1) through platform/ports: the host device
+// named by DOSPC_LPT1 or DOSPC_LPT2, /dev/lp0 or /dev/lp1 by default, opened
+// on first output (a plain file is appended to). 0 on success, W_PRNERR when
+// the device cannot be opened or written.
 int prnsel(int port);  // selects the port for the calls below (closing the old one)
 int prnputc(int ch);
 int prnputs(std::string_view text);

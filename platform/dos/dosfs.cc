@@ -81,7 +81,7 @@ std::string HostPath(std::string_view dos_path) {
     absolute = true;
   }
   if (!rest.empty() && IsSeparator(rest.front())) absolute = true;
-  if (absolute) host = "/";
+  if (absolute) host.push_back('/');
 
   bool resolving = true;  // stop looking up once a component is missing
   size_t i = 0;
@@ -106,7 +106,7 @@ std::string HostPath(std::string_view dos_path) {
     bool more = i < rest.size();
     if (more) host += '/';
   }
-  if (host.empty()) host = ".";
+  if (host.empty()) host.push_back('.');
   return host;
 }
 

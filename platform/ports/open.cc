@@ -3,6 +3,7 @@
 #include <linux/lp.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,7 +88,16 @@ Status OpenHost(PortKind kind, std::string_view host_name, std::string_view labe
     *port = MakeTtyPort(fd, label);
     return {};
   }
-  if (kind == PortKind::kParallel && S_ISCHR(st.st_mode)) {
+  if (kind == PortKind::kParallel && isatty(fd)) {
+    // A printer on a serial line standing for LPT: bytes unchanged, at the
+    // speed the line has.
+    termios t{};
+    if (tcgetattr(fd, &t) == 0) {
+      cfmakeraw(&t);
+      t.c_cflag |= CLOCAL | CREAD;
+      tcsetattr(fd, TCSANOW, &t);
+    }
+  } else if (kind == PortKind::kParallel && S_ISCHR(st.st_mode)) {
     int status = 0;
     if (ioctl(fd, LPGETSTATUS, &status) == 0 || StartsWith(name, "/dev/usb/lp") || StartsWith(name, "/dev/lp")) {
       *port = MakeLpPort(fd, label);

@@ -30,6 +30,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ports {
 
@@ -141,8 +142,10 @@ class Port {
   virtual Status Read(std::span<std::uint8_t> buffer, std::size_t* got) = 0;
 
   // Sleeps until received bytes wait, the modem lines changed or (when
-  // `want_write`) Write() would accept a byte, or timeout_ms passed
-  // (*ready = 0). timeout_ms 0 only polls.
+  // `want_write`) Write() would accept bytes (on a serial port: half the
+  // in-flight bound, so that the writer wakes for a useful step), or
+  // timeout_ms passed (*ready = 0). timeout_ms 0 only polls. A tty does not
+  // report kLinesChanged: its lines are read with Lines().
   virtual Status Wait(bool want_write, int timeout_ms, unsigned* ready) = 0;
 
   virtual Status Lines(ModemLines* lines) = 0;

@@ -158,7 +158,7 @@ class Rfc2217Port final : public Port {
       if (rx_.size() > rx_head_) *ready |= kReadable;
       if (lines_changed_) *ready |= kLinesChanged;
       if (peer_closed_ && !*ready) return Gone();
-      if (want_write && Room() > 0) *ready |= kWritable;
+      if (want_write && Room() >= kInFlightBound / 2) *ready |= kWritable;
       if (*ready) return {};
       const std::int64_t left_us = end - NowUs();
       if (left_us <= 0) return {};

@@ -160,7 +160,9 @@ class TtyPort final : public Port {
     for (;;) {
       short events = POLLIN;
       std::int64_t wait_us = std::max<std::int64_t>(0, end - NowUs());
-      const bool room = want_write && Room() > 0;
+      // Room for half the bound, so that a sender wakes to write a useful
+      // step rather than a byte at a time.
+      const bool room = want_write && Room() >= kInFlightBound / 2;
       if (room) {
         events |= POLLOUT;  // the device's own buffer has the last word
       } else if (want_write) {
@@ -173,7 +175,7 @@ class TtyPort final : public Port {
       if (r & (POLLERR | POLLNVAL)) return Fail(Code::kHangUp, label_, "the device failed");
       if (r & POLLIN) *ready |= kReadable;
       if ((r & POLLHUP) && !(r & POLLIN)) return Fail(Code::kHangUp, label_, "the line hung up");
-      if (want_write && (room ? (r & POLLOUT) != 0 : Room() > 0)) *ready |= kWritable;
+      if (want_write && (room ? (r & POLLOUT) != 0 : Room() >= kInFlightBound / 2)) *ready |= kWritable;
       if (*ready || NowUs() >= end) return {};
     }
   }

@@ -39,8 +39,7 @@ bool Encode_device(const Device& d, DeviceRecord& out) {
   for (int v : numbers)
     if (v < 0 || v > 0xFFFF) return false;
   if (d.xdpi == 0 || d.ydpi == 0 || !Known(static_cast<int>(d.language))) return false;
-  if ((d.language == Language::kEscP9 || d.language == Language::kEscP24) && d.pins != 8 && d.pins != 24)
-    return false;
+  if ((d.language == Language::kEscP9 || d.language == Language::kEscP24) && d.pins != 8 && d.pins != 24) return false;
   std::memcpy(out.data() + field::kName, d.name.data(), d.name.size());
   Put16(out, field::kXdpi, d.xdpi);
   Put16(out, field::kYdpi, d.ydpi);

@@ -125,6 +125,9 @@ class Sink {
 using SinkOpener = std::unique_ptr<Sink> (*)(const std::string& port);
 std::unique_ptr<Sink> Open_sink(const std::string& port);
 void Set_sink_opener(SinkOpener opener);  // null restores the default
+// How long a port may take no byte before the dump fails: 10 s unless set
+// (0 restores it).
+void Set_stall_timeout(int ms);
 
 using StatusFunc = int (*)(long done, long total);
 

@@ -1,11 +1,8 @@
 // Where the kit's output goes: the ports' host devices, or a file.
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/dos/dosfs.h"
 #include "platform/ports/ports.h"
@@ -14,46 +11,39 @@
 namespace printkit {
 namespace {
 
-// A printer that takes nothing for this long has gone away.
-constexpr int kStallMs = 10000;
-constexpr int kPollMs = 50;
+int stall_ms = 10000;  // a printer that takes nothing for this long has gone away
 
-// The host device of LPT1..LPT2 / COM1..COM4, written without blocking so
-// that a stalled printer ends the dump instead of hanging it.
-class DeviceSink : public Sink {
+// LPT1..LPT2 and COM1..COM4 through the port layer.
+class PortSink : public Sink {
  public:
-  explicit DeviceSink(int fd) : fd_(fd) {}
-  ~DeviceSink() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  explicit PortSink(std::unique_ptr<ports::Port> port) : port_(std::move(port)) {}
   bool Write(std::span<const std::uint8_t> bytes) override {
-    std::size_t done = 0;
-    int stalled = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-        stalled = 0;
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;  // EPIPE, ENOSPC, EIO...
-      pollfd p{fd_, POLLOUT, 0};
-      const int r = ::poll(&p, 1, kPollMs);
-      if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
-      if (r <= 0 && (stalled += kPollMs) >= kStallMs) return false;
-    }
-    return true;
+    return port_ && ports::WriteAll(*port_, bytes, stall_ms).ok();  // a serial printer's XOFF holds it
   }
   bool Close() override {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
+    if (!port_) return false;
+    const bool ok = port_->Close(std::min(stall_ms, ports::kCloseLingerMs)).ok();
+    port_.reset();
+    return ok;
   }
 
  private:
-  int fd_;
+  std::unique_ptr<ports::Port> port_;
 };
+
+// A printer out of paper or offline does not open; a busy one gets a few
+// seconds to become ready, then is tried anyway (its writes time out).
+bool Ready(ports::Port& port) {
+  constexpr int kBusyWaitMs = 3000, kStepMs = 100;
+  for (int waited = 0;; waited += kStepMs) {
+    ports::PrinterStatus st;
+    if (!port.Printer(&st).ok()) return false;
+    if (!st.known) return true;
+    if (st.paper_out || st.error) return false;
+    if (!st.busy || waited >= kBusyWaitMs) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+  }
+}
 
 // The print-to-file target: replaced whole when the dump is complete.
 class FileSink : public Sink {
@@ -78,15 +68,10 @@ class FileSink : public Sink {
 };
 
 std::unique_ptr<Sink> Open_default(const std::string& port) {
-  if (const auto id = ports::ParsePortName(port)) {
-    // A vanished reader (a pipe, a socket) gives EPIPE, not a signal.
-    std::signal(SIGPIPE, SIG_IGN);
-    const std::string host = ports::HostName(*id);
-    const bool device = host.rfind("/dev/", 0) == 0;
-    const int fd = ::open(host.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (device ? 0 : O_CREAT | O_APPEND),
-                          0644);
-    if (fd < 0) return nullptr;
-    return std::make_unique<DeviceSink>(fd);
+  if (ports::ParsePortName(port)) {
+    std::unique_ptr<ports::Port> p;
+    if (!ports::OpenPrinterOutput(port, &p).ok() || !p || !Ready(*p)) return nullptr;
+    return std::make_unique<PortSink>(std::move(p));
   }
   auto file = std::make_unique<FileSink>(port);
   if (!file->ok()) return nullptr;
@@ -100,5 +85,7 @@ SinkOpener g_opener = nullptr;
 std::unique_ptr<Sink> Open_sink(const std::string& port) { return g_opener ? g_opener(port) : Open_default(port); }
 
 void Set_sink_opener(SinkOpener opener) { g_opener = opener; }
+
+void Set_stall_timeout(int ms) { stall_ms = ms > 0 ? ms : 10000; }
 
 }  // namespace printkit

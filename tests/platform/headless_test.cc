@@ -1,7 +1,11 @@
 // The headless backend: when scripted input arrives, the virtual clock,
 // snapshots, and what happens when the script is used up.
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "platform/pc/keycodes.h"
 #include "platform/pc/snapshot.h"
@@ -12,6 +16,23 @@ namespace platform_test {
 namespace {
 
 using dospc::PC;
+
+// A directory of its own for a test's snapshots, removed afterwards.
+class SnapshotDir {
+ public:
+  explicit SnapshotDir(const std::string& name)
+      : path_(std::filesystem::path(::testing::TempDir()) / ("headless-" + name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~SnapshotDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -67,7 +88,8 @@ TEST(Headless, WaitsCostNoRealTime) {
 }
 
 TEST(Headless, SnapshotShowsTheScreenWhenTheKeyIsAskedFor) {
-  const std::filesystem::path dir = ::testing::TempDir();
+  const SnapshotDir snaps("text");
+  const std::filesystem::path& dir = snaps.path();
   ScopedMachine m("{snap:before}y{snap:after}", dir);
   PC& pc = m.pc();
   pc.SetCell(0, 0, {'A', 0x1F});
@@ -91,7 +113,8 @@ TEST(Headless, SnapshotShowsTheScreenWhenTheKeyIsAskedFor) {
 }
 
 TEST(Headless, GraphicsSnapshotIsAnIndexedPng) {
-  const std::filesystem::path dir = ::testing::TempDir();
+  const SnapshotDir snaps("graphics");
+  const std::filesystem::path& dir = snaps.path();
   ScopedMachine m("{snap:screen}", dir);
   PC& pc = m.pc();
   pc.EnterGraphics(dospc::GraphicsMode{});

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -350,12 +351,18 @@ TEST_F(Rfc2217, IacBytesEscapedBothWaysAndTheTailKept) {
 }
 
 TEST_F(Rfc2217, ModemStateNotificationsReachTheLines) {
-  testsupport::FakePlotter plotter(dir_.path(), "at 1 cts=0; at 2 dsr=0; at 3 dcd=0; at 4 cts=1");
+  // DCD is down before the connection: the state at the start is known at once.
+  testsupport::FakePlotter plotter(dir_.path(), "dcd=0; at 1 cts=0; at 2 dsr=0; at 3 dcd=1; at 4 cts=1");
   auto port = Connect(plotter);
   ASSERT_TRUE(port);
+  ports::ModemLines first;
+  ASSERT_TRUE(port->Lines(&first).ok());
+  EXPECT_TRUE(first.cts);
+  EXPECT_TRUE(first.dsr);
+  EXPECT_FALSE(first.dcd);
   ASSERT_TRUE(port->SetLine({115200, 8, 0, 1}).ok());
-  const ports::ModemLines expected[] = {{false, true, true}, {false, false, true}, {false, false, false},
-                                        {true, false, false}};
+  const ports::ModemLines expected[] = {{false, true, false}, {false, false, false}, {false, false, true},
+                                        {true, false, true}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     const std::uint8_t b = 'a';
@@ -576,6 +583,18 @@ TEST(FilePorts, PrinterOutputByPortNameOrFile) {
   EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
 }
 
+TEST(FilePorts, SerialPrinterAsLptTakesBytesUnchanged) {
+  Pty pty;
+  ScopedEnv lpt("DOSPC_LPT1", pty.slave());
+  std::unique_ptr<Port> port;
+  Status s = ports::Open(ports::Lpt(1), &port);
+  ASSERT_TRUE(s.ok()) << s.message();
+  EXPECT_EQ(port->kind(), PortKind::kParallel);
+  const Bytes data = {'a', '\n', 'b', '\t', 0x7F, 0xFF, '\r'};
+  ASSERT_TRUE(ports::WriteAll(*port, data, 1000).ok());
+  EXPECT_EQ(pty.Take(data.size(), 1000), data);  // no CR added, nothing expanded
+}
+
 TEST(PortErrors, ClearErrorsForPortsThatCannotOpen) {
   testsupport::TempDir dir;
   struct Case {
@@ -670,3 +689,87 @@ TEST(FaultPort, WriteAllHoldsOnXoffAndTimesOut) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- ser2net
+
+// ser2net (a real network serial server) in front of a pseudo-terminal.
+class Ser2net : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access("/usr/sbin/ser2net", X_OK) != 0) GTEST_SKIP() << "ser2net is not installed";
+    ASSERT_FALSE(pty_.slave().empty());
+    {
+      Listener probe;  // a free port, given up for ser2net
+      address_ = probe.Address();
+      std::unique_ptr<Port> p;
+      ports::OpenHost(PortKind::kParallel, "socket://" + address_, "probe", &p);
+    }
+    const std::string config = (dir_ / "ser2net.yaml").string();
+    const std::string port_number = address_.substr(address_.find(':') + 1);
+    const std::string text = "connection: &plotter\n  accepter: telnet(rfc2217),tcp,127.0.0.1," + port_number +
+                             "\n  connector: serialdev," + pty_.slave() + ",9600n81,local\n";
+    testsupport::WriteBytes(config, Bytes(text.begin(), text.end()));
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl("/usr/sbin/ser2net", "ser2net", "-n", "-P", (dir_ / "pid").c_str(), "-c", config.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Ready once it accepts connections.
+    const auto start = std::chrono::steady_clock::now();
+    while (Seconds(start) < 5) {
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(static_cast<std::uint16_t>(std::stoi(port_number)));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      const bool up = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+      close(fd);
+      if (up) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  testsupport::TempDir dir_;
+  Pty pty_;
+  std::string address_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(Ser2net, SettingsAndBytesBothWays) {
+  std::unique_ptr<Port> port;
+  Status s = ports::OpenHost(PortKind::kSerial, "rfc2217://" + address_, "COM1", &port);
+  ASSERT_TRUE(s.ok()) << s.message();
+  s = port->SetLine({115200, 8, 0, 2});
+  ASSERT_TRUE(s.ok()) << s.message();
+  termios t{};
+  const int fd = open(pty_.slave().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(tcgetattr(fd, &t), 0);
+  close(fd);
+  EXPECT_EQ(cfgetospeed(&t), B115200);
+  EXPECT_TRUE(t.c_cflag & CSTOPB);
+
+  Bytes data = RandomBytes(8 * 1024, 21);
+  for (std::size_t i = 0; i < data.size(); i += 5) data[i] = 0xFF;
+  Bytes got;
+  std::thread reader([&] { got = pty_.Take(data.size(), 10000); });
+  s = ports::WriteAll(*port, data, 5000);
+  reader.join();
+  EXPECT_TRUE(s.ok()) << s.message();
+  EXPECT_TRUE(got == data) << got.size();
+
+  const Bytes reply = {0xFF, 0x13, 'o', 'k', 0xFF};
+  ASSERT_EQ(write(pty_.master(), reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+  EXPECT_EQ(ReadFor(*port, reply.size(), 2000), reply);
+  EXPECT_TRUE(port->Close().ok());
+}

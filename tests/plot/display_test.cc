@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,7 @@ constexpr char kPlot[] =
 
 // Words of the settings block.
 constexpr int kScreenTypeOffset = 18;
+constexpr int kPrintPortOffset = 20;
 constexpr int kGraphicsBackgroundOffset = 240;
 
 constexpr int kUp = -0x48, kDown = -0x50, kLeft = -0x4B, kRight = -0x4D, kPgDn = -0x51;
@@ -72,6 +74,7 @@ class Display : public ::testing::Test {
              {"DOSPC_KEYS", keys},
              {"DOSPC_SNAP", (dir_ / "snap").string()},
              {"DOSPC_MOUSE", mouse ? "1" : "0"}};
+    o.env.insert(env_.begin(), env_.end());
     return testsupport::Run((dir_ / "bin" / "quilrn").string(), args, o);
   }
 
@@ -123,6 +126,9 @@ class Display : public ::testing::Test {
 
   // The plots, the program's current directory.
   fs::path work() const { return dir_ / "work"; }
+
+  // Added to the environment of every run.
+  std::map<std::string, std::string> env_;
 
   // Private to the run: other builds' tests may run beside it.
   testsupport::TempDir temp_;
@@ -272,6 +278,25 @@ TEST_F(Display, DisplayTypes) {
   }
 }
 
+// * prints the screen on the installed printer (to QUILRN.PRN here) and the
+// view goes on as it was; a printer that cannot be opened is reported and
+// ends the display.
+TEST_F(Display, ScreenDump) {
+  Set_setting(kPrintPortOffset, 6);  // past COM4: the file QUILRN.PRN
+  RunResult r = Run(std::string(kStart) + "+{snap:before}*{snap:printed}{Del}{snap:del}{Enter}", {"PART1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_GT(fs::file_size(work() / "QUILRN.PRN"), 1000u);
+  Expect_same("printed", "before");  // the progress box is gone again
+  EXPECT_EQ(Png("del").width, 640);  // and the keys go on
+
+  Set_setting(kPrintPortOffset, 0);  // LPT1, on a device that is not there
+  env_["DOSPC_LPT1"] = (dir_ / "no" / "printer").string();
+  r = Run(std::string(kStart) + "*{snap:no_printer}{Enter}", {"PART1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(Text("no_printer").find("Can't open printer.  Online?"), std::string::npos) << Text("no_printer");
+  EXPECT_EQ(r.out, kBanner);
+}
+
 // The Graphics Background colour (a colour-list position) fills the screen
 // and the help box alike.
 TEST_F(Display, GraphicsBackground) {
@@ -345,7 +370,8 @@ TEST_F(Display, ZoomedPlotAndDxfOfTheView) {
     SCOPED_TRACE(c.name);
     const fs::path out = work() / (c.dxf ? "PART1.DXF" : "QUILRN.PLT");
     fs::remove(out);
-    const RunResult r = Run(std::string(kStart) + c.keys + "{snap:progress}", {"PART1"});
+    // A zoomed plot goes to the plotter at once: Esc at its ready prompt.
+    const RunResult r = Run(std::string(kStart) + c.keys + "{snap:progress}" + (c.dxf ? "" : "{Esc}"), {"PART1"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(Text("options").find("Output Options"), std::string::npos);
     const std::vector<unsigned char> want = Translated(reference / "PART1.PLT", reference, c.dxf, c.view, c.fill);
@@ -357,6 +383,58 @@ TEST_F(Display, ZoomedPlotAndDxfOfTheView) {
   // Each view and each choice makes its own file.
   for (std::size_t i = 0; i < outputs.size(); ++i)
     for (std::size_t j = i + 1; j < outputs.size(); ++j) EXPECT_FALSE(outputs[i] == outputs[j]) << i << " " << j;
+}
+
+// Real HPGL files from ../shared/corpus (skipped when it is absent): each is
+// displayed, zoomed and panned with keys and the mouse, and its zoomed plot
+// is the translator's for the same view; a file the display stops on with an
+// error is one the translator refuses as well.
+TEST_F(Display, CorpusPlotsZoomedAndCut) {
+  const fs::path corpus = testsupport::CorpusDir() / "hpgl";
+  if (testsupport::CorpusDir().empty() || !fs::is_directory(corpus)) GTEST_SKIP() << "no corpus";
+  plot::DisplayView view = View_after({'+', kRight, '+', kDown});
+  plot::SavedView previous;
+  plot::Zoom_window(view, previous, 150, 100, 470, 340);
+  plot::Pan_line(view, previous, 300, 200, 340, 180);
+  const std::string keys = std::string(kStart) +
+                           "+{Right}+{Down}{mouse:150,100}{lclick}{mouse:470,340}{lclick}"
+                           "{mouse:300,200}{rclick}{mouse:340,180}{rclick}pn";
+  int files = 0, cut = 0;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    if (!entry.is_regular_file()) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++files;
+    fs::remove_all(work());
+    fs::create_directories(work());
+    fs::copy_file(entry.path(), work() / "CORPUS.PLT");
+    const RunResult r = Run(keys, {"CORPUS"}, /*mouse=*/true);
+    EXPECT_EQ(r.status, 0);
+
+    const fs::path reference = dir_ / "reference";
+    fs::remove_all(reference);
+    fs::create_directories(reference);
+    fs::copy_file(entry.path(), reference / "CORPUS.PLT");
+    std::FILE* plot = std::fopen((reference / "CORPUS.PLT").c_str(), "rb");
+    ASSERT_NE(plot, nullptr);
+    plot::TranslateJob job;
+    job.plot = plot;
+    job.plot_path = (reference / "CORPUS").string();
+    job.directory = reference.string() + "/";
+    job.OutputIsDxf = false;
+    job.ClipToView = true;
+    job.view = view;
+    plot::ScriptedTranslatorUi ui;
+    const plot::TranslateResult result = plot::Translate_plot(job, plot::Translator_settings(), ui);
+    std::fclose(plot);
+    const bool translated = result.end == plot::TranslateResult::End::Completed;
+    ASSERT_EQ(fs::exists(work() / "QUILRN.PLT"), translated) << r.out;
+    if (translated) {
+      ++cut;
+      EXPECT_TRUE(ReadBytes(work() / "QUILRN.PLT") == ReadBytes(result.output_path));
+    }
+  }
+  EXPECT_GT(files, 0);
+  EXPECT_GT(cut, files / 2) << "most of the corpus draws";
 }
 
 // An existing zoomed plot is replaced only after the question: No keeps it.

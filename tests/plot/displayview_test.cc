@@ -47,8 +47,8 @@ TEST(DisplayView, EveryKeyOfTheView) {
       {"Left", kLeft, View(2, 100, 50), p0, 2, 420, 50, {7.0, 100, 13}, ViewAction::kRedraw},
       {"Right", kRight, View(2, 100, 50), p0, 2, -220, 50, {7.0, 100, 13}, ViewAction::kRedraw},
       // (640 x 0.5 x 2 + 100, 480 x 0.5 x 2 + 50), then the zoom doubles.
-      {"Keypad +", '+', View(2, 100, 50), p0, 4, 740, 530, {2, 100, 50}, ViewAction::kZoomRedraw},
-      {"Keypad -", '-', View(2, 100, 50), p0, 1, -220, -190, {2, 100, 50}, ViewAction::kZoomRedraw},
+      {"Keypad +", '+', View(2, 100, 50), p0, 4, 740, 530, {2, 100, 50}, ViewAction::kRedraw},
+      {"Keypad -", '-', View(2, 100, 50), p0, 1, -220, -190, {2, 100, 50}, ViewAction::kRedraw},
       {"Home", kHome, View(2, 100, 50), p0, 2, 0, 0, {7.0, 100, 50}, ViewAction::kRedraw},
       {"End", kEnd, View(2, 100, 50), p0, 2, 0, 480, {7.0, 100, 50}, ViewAction::kRedraw},
       {"PgUp", kPgUp, View(2, 100, 50), p0, 2, 640, 0, {7.0, 100, 50}, ViewAction::kRedraw},
@@ -58,7 +58,7 @@ TEST(DisplayView, EveryKeyOfTheView) {
       {"Del", kDel, View(2, 100, 50), p0, 1, 0, 0, {2, 100, 50}, ViewAction::kRedraw},
       {"Backspace", 8, View(2, 100, 50), p0, 7.0, 11, 13, p0, ViewAction::kRedraw},
       // 640 x 0.25 x 0.3 = 48 and 480 x 0.25 x 0.3 = 36 from the offsets.
-      {"Keypad - at 0.3", '-', View(0.3, 5, -5), p0, 0.15, -43, -41, {0.3, 5, -5}, ViewAction::kZoomRedraw},
+      {"Keypad - at 0.3", '-', View(0.3, 5, -5), p0, 0.15, -43, -41, {0.3, 5, -5}, ViewAction::kRedraw},
       {"Esc", 27, View(2, 100, 50), p0, 2, 100, 50, p0, ViewAction::kNothing},
       {"F1", kF1, View(2, 100, 50), p0, 2, 100, 50, p0, ViewAction::kHelp},
       {"*", '*', View(2, 100, 50), p0, 2, 100, 50, p0, ViewAction::kDump},

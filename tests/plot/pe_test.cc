@@ -1,6 +1,8 @@
 // Polyline-encoded data: the number decoder and the PE command.
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -114,6 +116,13 @@ class ParsePe : public ::testing::Test {
     return ok;
   }
   std::string Pair(int x, int y, bool eight_bit = true) { return Encode(x, eight_bit) + Encode(y, eight_bit); }
+  // Parts joined in order (appending only: GCC 12 warns falsely about the
+  // insertion that "text" + string compiles to).
+  static std::string Cat(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (std::string_view p : parts) s.append(p);
+    return s;
+  }
 
   plot::PlotState state;
   RecordingSink sink;
@@ -144,7 +153,7 @@ TEST_F(ParsePe, EndingInPenUpLeavesThePenUp) {
   EXPECT_TRUE(pen);
   EXPECT_TRUE(Run(Pair(1, 1) + ";", false));
   EXPECT_FALSE(pen);
-  EXPECT_TRUE(Run("<" + Pair(1, 1) + ";", true));  // a pair came after the flag
+  EXPECT_TRUE(Run(Cat({"<", Pair(1, 1), ";"}), true));  // a pair came after the flag
   EXPECT_TRUE(pen);
 }
 
@@ -160,7 +169,7 @@ TEST_F(ParsePe, SevenBitModeAndFractionBitsLast) {
 }
 
 TEST_F(ParsePe, SelectPenInsidePeIgnoresMinusOne) {
-  EXPECT_TRUE(Run(":" + Encode(3) + Pair(1, 1) + ":" + Encode(-1) + ":" + Encode(12) + ";"));
+  EXPECT_TRUE(Run(Cat({":", Encode(3), Pair(1, 1), ":", Encode(-1), ":", Encode(12), ";"})));
   EXPECT_EQ(sink.pens, (std::vector<int>{3, 12}));
   EXPECT_EQ(sink.steps.size(), 1u);
 }
@@ -171,7 +180,7 @@ TEST_F(ParsePe, PointsGoThroughTheUserScaling) {
   state.UserMax = {100, 100};
   state.P1 = {250, 596};
   state.P2 = {10250, 7796};
-  EXPECT_TRUE(Run("=" + Pair(50, 50) + ";"));
+  EXPECT_TRUE(Run(Cat({"=", Pair(50, 50), ";"})));
   EXPECT_EQ(sink.steps, (std::vector<Step>{{{5250, 4196}, true}}));
   EXPECT_EQ(state.CurX, 50);  // user units
 }
@@ -183,11 +192,11 @@ TEST_F(ParsePe, StopsWhenTheSinkStops) {
 }
 
 TEST_F(ParsePe, CutPairsAreDroppedAndTheFileEndEndsTheCommand) {
-  EXPECT_TRUE(Run("=" + Pair(5, 5) + Encode(7) + ";PU"));  // y missing
+  EXPECT_TRUE(Run(Cat({"=", Pair(5, 5), Encode(7), ";PU"})));  // y missing
   EXPECT_EQ(sink.steps, (std::vector<Step>{{{5, 5}, true}}));
   EXPECT_EQ(rest, "PU");
   sink.steps.clear();
-  EXPECT_TRUE(Run("=" + Encode(5) + "??"));
+  EXPECT_TRUE(Run(Cat({"=", Encode(5), "??"})));
   EXPECT_TRUE(sink.steps.empty());
   EXPECT_TRUE(Run(":"));
   EXPECT_TRUE(sink.pens.empty());

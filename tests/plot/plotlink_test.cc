@@ -13,102 +13,13 @@
 
 #include "platform/pc/pc.h"
 #include "tests/cxl/fixture.h"
+#include "tests/plot/scripted_port.h"
 
 namespace {
 
 using plot::Handshake;
 using plot::LinkResult;
-
-// A plotter behind a line: written bytes are in flight until the next wait
-// delivers them. It can answer XOFF (and later XON) after a number of bytes,
-// drop a modem line for a while, or chatter back. Each wait lets the PC's
-// clock run for as long as it was asked to sleep.
-class ScriptedPort : public ports::Port {
- public:
-  enum class Hold { kNone, kXoff, kCts, kDsr, kDcd };
-
-  Hold hold = Hold::kNone;
-  std::size_t hold_after = 0;      // delivered bytes before the plotter holds
-  int release_after_waits = -1;    // waits while held before it lets go; -1 never
-  std::size_t chatter = 0;         // bytes the plotter sends back at the start
-
-  std::vector<std::uint8_t> delivered;
-  std::size_t written = 0;
-  std::size_t written_when_held = 0;  // what the program had written when the hold began
-  bool held = false;
-  std::uint32_t held_at_tick = 0;
-  int waits_held = 0;
-
-  ports::PortKind kind() const override { return ports::PortKind::kSerial; }
-  std::string label() const override { return "COM1 (test)"; }
-  ports::Status SetLine(const ports::LineSettings&) override { return {}; }
-
-  ports::Status Write(std::span<const std::uint8_t> data, std::size_t* n) override {
-    const std::size_t room = ports::kInFlightBound - in_flight_.size();
-    *n = std::min(room, data.size());
-    in_flight_.insert(in_flight_.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(*n));
-    written += *n;
-    return {};
-  }
-  ports::Status Read(std::span<std::uint8_t> buffer, std::size_t* got) override {
-    if (chatter > 0) {
-      to_program_.insert(to_program_.end(), chatter, 'x');
-      chatter = 0;
-    }
-    *got = std::min(buffer.size(), to_program_.size());
-    std::copy_n(to_program_.begin(), *got, buffer.begin());
-    to_program_.erase(to_program_.begin(), to_program_.begin() + static_cast<std::ptrdiff_t>(*got));
-    return {};
-  }
-  ports::Status Wait(bool, int timeout_ms, unsigned* ready) override {
-    Deliver();
-    dospc::Machine().DelayMs(static_cast<std::uint32_t>(timeout_ms));
-    *ready = ports::kWritable;
-    return {};
-  }
-  ports::Status Lines(ports::ModemLines* lines) override {
-    *lines = {};
-    if (held) {
-      if (hold == Hold::kCts) lines->cts = false;
-      if (hold == Hold::kDsr) lines->dsr = false;
-      if (hold == Hold::kDcd) lines->dcd = false;
-    }
-    return {};
-  }
-  ports::Status Printer(ports::PrinterStatus* status) override {
-    *status = {};
-    return {};
-  }
-  ports::Status Drain(int timeout_ms) override {
-    unsigned ready = 0;
-    return Wait(false, timeout_ms, &ready);
-  }
-  ports::Status Close(int) override { return {}; }
-
- private:
-  void Deliver() {
-    if (held) {
-      ++waits_held;
-      if (release_after_waits >= 0 && waits_held > release_after_waits) {
-        held = false;
-        if (hold == Hold::kXoff) to_program_.push_back(17);
-      }
-    }
-    while (!in_flight_.empty()) {
-      delivered.push_back(in_flight_.front());
-      in_flight_.pop_front();
-      if (hold != Hold::kNone && !held && waits_held == 0 && delivered.size() == hold_after) {
-        held = true;
-        held_at_tick = dospc::Machine().Ticks();
-        written_when_held = written;
-        if (hold == Hold::kXoff) to_program_.push_back(19);
-      }
-    }
-  }
-
-  std::deque<std::uint8_t> in_flight_;
-  std::deque<std::uint8_t> to_program_;
-};
+using plottest::ScriptedPort;
 
 std::vector<std::uint8_t> Plot(std::size_t n) {
   std::vector<std::uint8_t> v(n);
@@ -138,7 +49,7 @@ Outcome Send(ScriptedPort& port, Handshake h, const std::vector<std::uint8_t>& d
   options.handshake = h;
   options.timeout_ticks = plot::Timeout_ticks(timeout_s);
   plot::PlotterLink link(port, options, rx);
-  if (!keys) keys = [](bool) { return false; };
+  if (!keys) keys = [] { return false; };
   std::size_t progress = 0;
   const std::uint32_t start = dospc::Machine().Ticks();
   LinkResult r = link.Send(data, keys, [&](std::size_t n) { progress += n; });
@@ -216,18 +127,18 @@ TEST(PlotterLink, HoldFlagCarriesOverToTheNextTransfer) {
   EXPECT_EQ(quiet.written, 0u);
 }
 
-// Esc while the plotter holds ends the transfer at once; the keyboard is
-// asked (not glanced at) once the wait has lasted two ticks.
+// Esc while the plotter holds ends the transfer at once: the keyboard is
+// looked at in every round of the wait.
 TEST(PlotterLink, EscapeDuringAStall) {
   cxl_test::ScopedMachine machine;
   ScriptedPort port;
   port.hold = ScriptedPort::Hold::kCts;
   port.hold_after = 64;
   plot::ReceiveState rx;
-  int stalled_checks = 0;
-  const Outcome o = Send(port, Handshake::kCtsHigh, Plot(1000), rx, 10, [&](bool stalled) {
-    if (stalled) ++stalled_checks;
-    return stalled_checks == 5;
+  int checks_held = 0;
+  const Outcome o = Send(port, Handshake::kCtsHigh, Plot(1000), rx, 10, [&] {
+    if (port.held) ++checks_held;
+    return checks_held == 5;
   });
   EXPECT_EQ(o.result, LinkResult::kAborted);
   EXPECT_LT(o.ticks, plot::Timeout_ticks(10));

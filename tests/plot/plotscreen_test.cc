@@ -14,6 +14,7 @@
 #include "plot/plotscreen.h"
 #include "platform/bgi/graphics.h"
 #include "tests/platform/fixture.h"
+#include "tests/plot/translation.h"
 #include "tests/support/png.h"
 #include "tests/support/run.h"
 
@@ -123,6 +124,7 @@ struct GoldenCase {
   std::string plot;
   bool rotated = false;
   int driver = bgi::VGA, mode = bgi::VGAHI;
+  double aspect = 1.0;
 };
 
 std::string Pe_square() {
@@ -183,6 +185,10 @@ std::vector<GoldenCase> Golden_cases() {
                    "SP1;MA500,500;DA10000,500;DA10000,7500;SP2;MA5000,4000;CI5000,4000,1500;SP3;LT2;"
                    "MA500,7000;DR9500,0;LT;SP4;MA2000,6000;CS2,3;TXSPGL text;SP5;MR500,-500;DR1000,0;"});
   cases.push_back({"primitives_8514", 'H', cases[0].plot, false, bgi::IBM8514, bgi::IBM8514LO});
+  cases.push_back({"primitives_8514_high", 'H', cases[0].plot, false, bgi::IBM8514, bgi::IBM8514HI});
+  // Aspect correction 0.8: columns are divided by it and scaled by it again
+  // (the smaller of it and 1), so the width stays; rows shrink to 0.8.
+  cases.push_back({"aspect_correction", 'H', cases[0].plot, false, bgi::VGA, bgi::VGAHI, 0.8});
   return cases;
 }
 
@@ -193,6 +199,7 @@ TEST_F(PlotScreen, GoldenPlots) {
     Start(c.driver, c.mode);
     Dialect(c.dialect);
     settings.Emulation.rotate = c.rotated ? 1 : 0;
+    settings.AspectCorrection = c.aspect;
     session = {};
     const ScreenResult r = Draw(c.plot);
     EXPECT_EQ(r.code, kScreenDone) << r.error << " " << r.text;
@@ -373,6 +380,81 @@ TEST_F(PlotScreen, EscapeEndsTheDrawingAndF1ShowsHelp) {
   r = Draw(plot);
   EXPECT_FALSE(r.escaped);
   EXPECT_NE(Pixel(At(100, 499 * 16)), 0);
+}
+
+// The screen and the DXF of one plot agree: every LINE of the translation,
+// mapped onto the screen, runs over lit pixels, and the screen draws no line
+// the DXF lacks (as many lit pixels as the DXF's lines cover). The plots mix
+// the rules the two once read differently.
+TEST_F(PlotScreen, ScreenAndDxfAgree) {
+  struct Case {
+    const char* name;
+    PlotDialect dialect;
+    std::string plot;
+  };
+  const Case cases[] = {
+      {"hpgl_lines", PlotDialect::HPGL,
+       "IN;SP1;PU1000,1000;PD3000,1000;PR1000,0,0,-100;XT;PD;PA7000,2000;TL3,1;YT;PA7000,4000;"
+       "SC0,100,0,100;PA80,80;PD90,60;OI;IW;PD95,20;SP;PD10,10;"},
+      {"hpgl_arcs", PlotDialect::HPGL, "PU1000,1000;PD3000,1000;AA3000,3000,90;PD5000,5000;PA0,0;CI500;PD500,0;"},
+      {"dmpl_lines", PlotDialect::DMPL,
+       "A P2 U 1000 1000 D 2000 2000 EF 3 D 3000 1000 P D 4000 4000 W 0 0 100 100 0 0 100 100 A D 10 90 "},
+      {"dmpl_arcs", PlotDialect::DMPL, "A U 1000 1000 R CC 100 0 500 CA -500 500 90 D 0 1000 "},
+      {"spgl", PlotDialect::SPGL,
+       "SP1;MA1000,1000;DA5000,1000;DR0,3000;MR1000,0;DR1000,1000;AA6000,5000,-90;DA1000,7000;HO;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plot_test::Workspace w;
+    w.settings.DxfScale = 1.0f;
+    const std::string entities = w.Dxf_entities(c.plot, c.dialect);
+    Dialect(w.settings.Emulation.interface_code[0]);
+    session = {};
+    ASSERT_EQ(Draw(c.plot).code, kScreenDone);
+    std::vector<std::uint8_t> covered(static_cast<std::size_t>((view.maxx + 1) * (view.maxy + 1)), 0);
+    long long lines = 0;
+    std::size_t at = 0;
+    while ((at = entities.find("LINE ", at)) != std::string::npos) {
+      if (at > 0 && entities[at - 1] != '\n') {
+        ++at;
+        continue;
+      }
+      const std::size_t eol = entities.find('\n', at);
+      const std::string line = entities.substr(at, eol == std::string::npos ? std::string::npos : eol - at);
+      at += 5;
+      double x1, y1, x2, y2;
+      const std::size_t p = line.find(" 10=");
+      ASSERT_EQ(std::sscanf(line.c_str() + p, " 10=%lf 20=%lf 11=%lf 21=%lf", &x1, &y1, &x2, &y2), 4) << line;
+      const PlotPoint a = At(static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1));
+      const PlotPoint b = At(static_cast<std::int32_t>(x2), static_cast<std::int32_t>(y2));
+      ++lines;
+      const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+      for (int i = 0; i <= steps; ++i) {
+        const int x = a.x + (steps ? (b.x - a.x) * i / steps : 0), y = a.y + (steps ? (b.y - a.y) * i / steps : 0);
+        if (x < 0 || y < 0 || x > view.maxx || y > view.maxy) continue;  // cut off by the screen
+        // Within a pixel: the two walks along a line may round apart.
+        bool lit = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px < 0 || py < 0 || px > view.maxx || py > view.maxy) continue;
+            lit = lit || Pixel(px, py) != 0;
+            covered[static_cast<std::size_t>(py * (view.maxx + 1) + px)] = 1;
+          }
+        ASSERT_TRUE(lit) << line << " at pixel " << x << "," << y;
+      }
+    }
+    EXPECT_GT(lines, 0);
+    // Lit pixels away from every LINE belong to the ARCs and CIRCLEs only.
+    long long stray = 0;
+    for (int y = 0; y <= view.maxy; ++y)
+      for (int x = 0; x <= view.maxx; ++x)
+        stray += Pixel(x, y) != 0 && !covered[static_cast<std::size_t>(y * (view.maxx + 1) + x)];
+    const bool curves = entities.find("ARC") != std::string::npos || entities.find("CIRCLE") != std::string::npos;
+    if (!curves) {
+      EXPECT_EQ(stray, 0);
+    }
+  }
 }
 
 // The pen stands at the arc's end as drawn: a line from there meets the arc.

@@ -3,7 +3,9 @@
 #include "plot/plotstate.h"
 
 #include <array>
+#include <climits>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -116,6 +118,29 @@ TEST(ScaleToPlotter, DefinedForDegenerateAndHugeValues) {
   const plot::PlotState wide = Scaled({0, 0}, {1, 1}, {0, 0}, {max, max});
   EXPECT_EQ(plot::Scale_to_plotter(wide, 0, max), max);
   EXPECT_EQ(plot::Scale_to_plotter(wide, 0, min), min);
+}
+
+// The quick paths (64-bit products, and doubles below 2^53) give the exact
+// integer formula's result, truncations included, over all magnitudes.
+TEST(ScaleToPlotter, QuickPathsAgreeWithTheWideFormula) {
+  std::mt19937 rng(7);
+  plot::PlotState s;
+  s.ScaleOn = true;
+  for (int i = 0; i < 200000; ++i) {
+    const int bits = 1 + static_cast<int>(rng() % 31);
+    auto value = [&] { return static_cast<std::int32_t>(static_cast<std::int64_t>(rng() % (2ull << bits)) - (1ll << bits)); };
+    s.UserMin = {value(), value()};
+    s.UserMax = {value(), value()};
+    s.P1 = {value(), value()};
+    s.P2 = {value(), value()};
+    const std::int32_t v = value();
+    const __int128 span = static_cast<__int128>(s.UserMax.x) - s.UserMin.x;
+    if (span == 0) continue;
+    const __int128 range = static_cast<__int128>(s.P2.x) - s.P1.x;
+    __int128 want = s.P1.x + v * range / span - s.UserMin.x * range / span;
+    want = want > INT32_MAX ? INT32_MAX : want < INT32_MIN ? INT32_MIN : want;
+    ASSERT_EQ(plot::Scale_to_plotter(s, 0, v), static_cast<std::int32_t>(want)) << i;
+  }
 }
 
 TEST(ApplyIp, FourTwoAndNoNumbers) {

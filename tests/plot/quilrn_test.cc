@@ -246,7 +246,7 @@ class SwappedExecutable : public Quilrn {
     const fs::path fifo = dir_ / "keys.fifo";
     EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     RunResult r;
-    std::thread runner([&] { r = Run("@" + fifo.string()); });
+    std::thread runner([&] { r = Run(std::string(1, '@').append(fifo.string())); });
     const int fd = ::open(fifo.c_str(), O_WRONLY);  // returns once the program reads its script
     const fs::path staged = dir_ / "bin" / "staged";
     testsupport::WriteBytes(staged, replacement);

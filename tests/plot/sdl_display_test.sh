@@ -6,7 +6,9 @@
 # xdotool.
 set -u
 quilrn=$1
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "$tool missing"; exit 77; }
+done
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -65,9 +67,31 @@ for _ in $(seq 150); do
 done
 [ -n "$window" ] || fail "no window appeared"
 xdotool windowfocus "$window" 2>/dev/null
+
+# What the window shows, as a hash of its pixels.
+shown() { import -window "$window" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+# Waits until the window shows something other than $1 and holds it still
+# for a moment (the program waits for input again).
+settled_after() {
+  local before=$1 now last=
+  for _ in $(seq 200); do
+    now=$(shown)
+    if [ "$now" != "$before" ] && [ "$now" = "$last" ]; then
+      sleep 0.3
+      [ "$(shown)" = "$now" ] && { echo "$now"; return 0; }
+    fi
+    last=$now
+    kill -0 "$run_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
 sleep 0.5
+opening=$(settled_after "")
+[ -n "$opening" ] || fail "the opening page did not show"
 xdotool key Return  # past the opening page, into the display
-sleep 1.5
+drawn=$(settled_after "$opening") || fail "the plot was not drawn"
 
 # Screen pixel (x, y) in window coordinates: the picture is scaled by a
 # whole number and centred.
@@ -87,10 +111,11 @@ for p in "200 150" "300 250" "420 320"; do
   xdotool mousemove --window "$window" $(at $p)
   sleep 0.2
 done
+band=$(settled_after "$drawn") || fail "no rubber band"
 xdotool mouseup 1
-sleep 1.5
+zoomed=$(settled_after "$band") || fail "the zoom window was not drawn"
 xdotool key p
-sleep 0.5
+settled_after "$zoomed" >/dev/null || fail "no Output Options"
 xdotool key n
 for _ in $(seq 100); do
   [ -s "$work/sdl/QUILRN.PLT" ] && break

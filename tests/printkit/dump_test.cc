@@ -10,6 +10,7 @@
 #include "platform/bgi/graphics.h"
 #include "tests/printkit/kit.h"
 #include "tests/printkit/profile.h"
+#include "tests/support/fault_port.h"
 #include "tests/support/run.h"
 
 namespace printtest {
@@ -87,7 +88,10 @@ void NoteBox() {
     return false;
   };
   const bool bottom_right = changed(639 - 121, 479 - 23, 639, 479), top_left = changed(0, 0, 121, 23);
-  const std::string p = bottom_right && top_left ? "both" : bottom_right ? "bottom-right" : top_left ? "top-left" : "none";
+  const std::string p = bottom_right && top_left ? "both"
+                        : bottom_right           ? "bottom-right"
+                        : top_left               ? "top-left"
+                                                 : "none";
   if (positions.empty() || positions.back() != p) positions.push_back(p);
 }
 
@@ -184,6 +188,65 @@ TEST_F(DumpTest, PortsThatFailLeaveGraphicsAndReport) {
   }
 }
 
+TEST_F(DumpTest, PortFaultsEndTheDumpWithTheError) {
+  struct Case {
+    const char* what;
+    int port;  // index: 0 LPT1, 2 COM1
+    void (*plan)(testsupport::FaultPlan&);
+  };
+  for (const Case& c : {
+           Case{"cannot open", 0,
+                [](testsupport::FaultPlan& p) { p.open_fails = ports::Status(ports::Code::kNoDevice, "no"); }},
+           Case{"paper out", 0,
+                [](testsupport::FaultPlan& p) {
+                  p.fault = testsupport::FaultKind::kPaperOut;
+                  p.fault_at_write = 4;
+                }},
+           Case{"hung up (EPIPE)", 2,
+                [](testsupport::FaultPlan& p) {
+                  p.fault = testsupport::FaultKind::kHangUp;
+                  p.fault_at_write = 3;
+                }},
+           Case{"I/O error", 1,
+                [](testsupport::FaultPlan& p) {
+                  p.fault = testsupport::FaultKind::kIoError;
+                  p.fault_at_write = 10;
+                }},
+           Case{"stops taking bytes", 0,
+                [](testsupport::FaultPlan& p) {
+                  p.stall_after = 4000;
+                  p.real_waits = true;
+                }},
+       }) {
+    SCOPED_TRACE(c.what);
+    ResetState();
+    int gd = bgi::VGA, gm = bgi::VGAHI;
+    bgi::initgraph(&gd, &gm, "");
+    DrawPicture();
+    testsupport::FaultPorts faults;
+    const ports::PortId id = c.port == 2 ? ports::Com(1) : ports::Lpt(c.port + 1);
+    c.plan(faults.Plan(id));
+    printkit::Set_stall_timeout(300);
+    EXPECT_EQ(Ithaca_Dump(c.port), 0);
+    printkit::Set_stall_timeout(0);
+    EXPECT_EQ(State().no_port, 1);
+    EXPECT_EQ(bgi::getgraphmode(), -1);
+  }
+}
+
+TEST_F(DumpTest, ShortWritesOnASerialPrinterLoseNothing) {
+  testsupport::FaultPorts faults;
+  testsupport::FaultPlan& plan = faults.Plan(ports::Com(2));
+  plan.max_write = 7;
+  ASSERT_EQ(Ithaca_Dump(3), 1);
+  EXPECT_EQ(plan.closes, 1);
+  const printkit::Device d = DeviceOf(State().record);
+  int xs, ys;
+  Scales(d, false, 1.0, xs, ys);
+  const std::string bytes(plan.written.begin(), plan.written.end());
+  EXPECT_EQ(Differences(Decode(d, bytes).bitmap, Expected(screen_, 640, 480, false, xs, ys, d.width_dots)), 0);
+}
+
 TEST_F(DumpTest, RecordsTheKitCannotUseAreReportedAsThePortError) {
   State().record.fill(0);
   std::copy_n("Epson FX-85", 11, State().record.begin());  // a name and nothing else
@@ -197,7 +260,7 @@ TEST_F(DumpTest, OtherPortIndexesPrintToTheFile) {
   testsupport::TempDir dir;
   const auto old = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  EXPECT_EQ(Ithaca_Dump(2), 1);
+  EXPECT_EQ(Ithaca_Dump(6), 1);
   EXPECT_EQ(Decode(DeviceOf(State().record), testsupport::ReadText("TESTPRN.PRN")).error, "");
   std::filesystem::current_path(old);
 }

@@ -54,8 +54,8 @@ TEST_P(EachRasterPrinter, PortraitAndLandscapeDecodeToTheScreen) {
     ASSERT_EQ(out.error, "");
     EXPECT_TRUE(out.reset_at_end);
     const int max_rows = d.language == printkit::Language::kPcl5 ? d.page_dots - d.top_dots : 0;
-    const Bitmap want = Expected(screen_, 640, 480, c.orientation == 1, c.xscale, c.yscale, d.width_dots - d.left_dots,
-                                 max_rows);
+    const Bitmap want =
+        Expected(screen_, 640, 480, c.orientation == 1, c.xscale, c.yscale, d.width_dots - d.left_dots, max_rows);
     const Bitmap got = Picture(d, out.bitmap, want.width, want.height);
     EXPECT_EQ(Differences(got, want), 0);
     // Nothing outside the picture.
@@ -127,6 +127,34 @@ TEST_F(KitTest, ADeviceThatFailsEndsTheDump) {
   }
 }
 
+int calls = 0;
+int StopAtThirdPass(long, long) { return ++calls >= 3; }
+
+TEST_F(KitTest, AnAbortedDumpStillEndsItsPageProperly) {
+  for (const char* name : {"Epson FX-85", "Epson LQ-570 180 dpi", "HP LaserJet 300 dpi", "PostScript A4"}) {
+    SCOPED_TRACE(name);
+    const printkit::Device d = DeviceOf(Record(name));
+    Capture capture;
+    calls = 0;
+    ASSERT_EQ(printkit::reg_pdt(Record(name).data(), 1), 1);
+    ASSERT_EQ(printkit::opn_prt("LPT1", 1), 1);
+    printkit::reg_sts_func(StopAtThirdPass);
+    printkit::pset_scl(1000, 1000);
+    EXPECT_EQ(printkit::prt_scr(), printkit::kPrintAborted);
+    EXPECT_EQ(printkit::cls_prt(1), 1);
+    printkit::reg_sts_func(nullptr);
+    EXPECT_EQ(calls, 3);
+    if (d.language == printkit::Language::kPostScript) {
+      EXPECT_NE(capture.bytes().find("showpage\n%%Trailer\n%%EOF\n"), std::string::npos);
+      continue;
+    }
+    const testsupport::Decoded out = Decode(d, capture.bytes());
+    EXPECT_EQ(out.error, "");
+    EXPECT_TRUE(out.reset_at_end);
+    EXPECT_LT(out.bitmap.height, 480 / 4);
+  }
+}
+
 TEST_F(KitTest, ForeignRecordsAreRefused) {
   printkit::DeviceRecord zeros{};
   EXPECT_EQ(printkit::reg_pdt(zeros.data(), 1), 0);
@@ -184,9 +212,9 @@ class PostScriptTest : public KitTest {
   testsupport::Image Render(const std::string& ps, int dpi) {
     if (!std::filesystem::exists("/usr/bin/gs")) return {};
     testsupport::WriteBytes(dir_ / "page.ps", std::vector<unsigned char>(ps.begin(), ps.end()));
-    const auto r = testsupport::Run("/usr/bin/gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pnggray",
-                                           "-r" + std::to_string(dpi), "-sOutputFile=" + (dir_ / "page.png").string(),
-                                           (dir_ / "page.ps").string()});
+    const auto r = testsupport::Run(
+        "/usr/bin/gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pnggray", "-r" + std::to_string(dpi),
+                        "-sOutputFile=" + (dir_ / "page.png").string(), (dir_ / "page.ps").string()});
     EXPECT_EQ(r.status, 0) << r.err << r.out;
     return testsupport::ReadPng(dir_ / "page.png");
   }

@@ -53,14 +53,12 @@ TEST(Pdlc, RefusesBadSourcesWithTheLine) {
     const char* message;
   };
   for (const Case& c : {
-           Case{"", "no printers"},
-           Case{"language escp9\n", ":1: field before the first printer"},
+           Case{"", "no printers"}, Case{"language escp9\n", ":1: field before the first printer"},
            Case{"[A]\nspeed 9\n", ":2: unknown field 'speed'"},
            Case{"[A]\nlanguage laser\n", ":2: unknown language 'laser'"},
            Case{"[A]\nresolution 120\n", ":2: expected a number"},
            Case{"[A]\nresolution 120 70000\n", ":2: expected a number"},
-           Case{"[A]\ninit ESC 256\n", ":2: bad byte '256'"},
-           Case{"[A]\ninit \"abc\n", ":2: unterminated text"},
+           Case{"[A]\ninit ESC 256\n", ":2: bad byte '256'"}, Case{"[A]\ninit \"abc\n", ":2: unterminated text"},
            Case{"[A]\nfinish \"0123456789012345678901234567890123\"\n", ":2: more than 31 bytes"},
            Case{"[A printer with a long name here]\n", ":1: printer name longer than 24 characters"},
            Case{"[A]\nlanguage escp9\npins 9\nresolution 1 1\n", "does not fit a device record"},

@@ -18,7 +18,7 @@ void ResetState() {
 
 namespace {
 
-constexpr std::array<const char*, 2> kPorts = {"LPT1", "LPT2"};
+constexpr std::array<const char*, 6> kPorts = {"LPT1", "LPT2", "COM1", "COM2", "COM3", "COM4"};
 
 PrinterProfile Make() {
   PrinterProfile p{};

@@ -13,7 +13,7 @@ struct ProfileState {
   printkit::DeviceRecord record{};
   std::string library = "LANTBX.PDL";
   int orientation = 0;  // -1: taken from Ithaca_Dump's argument (Quillrun)
-  int paper = -1;  // -1: no paper colour (Lanternbox)
+  int paper = -1;       // -1: no paper colour (Lanternbox)
   int text_colour = 15;
   double aspect = 1.0;
   // What the dialogue and the dump reported.

@@ -39,11 +39,6 @@ std::string Shown(const std::vector<std::string>& lines) {
 
 std::string ErrLine(const std::string& text) { return "\nError: " + text + ".\n"; }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // A slide of `vectors` vectors: distinct sizes and bytes for each test slide.
 Bytes Slide(int vectors) {
   slidegen::SlideBuilder b;
@@ -56,9 +51,9 @@ void PutLE32(Bytes& b, std::uint32_t v) {
 }
 
 Bytes Header() {
-  const char text[] = "AutoCAD Slide Library 1.0\r\n\x1a";
-  Bytes b(text, text + 28);
-  b.resize(32, 0);
+  const std::string_view text = "AutoCAD Slide Library 1.0\r\n\x1a";
+  Bytes b(32, 0);
+  std::copy(text.begin(), text.end(), b.begin());
   return b;
 }
 
@@ -113,8 +108,9 @@ class LibraryTest : public ::testing::Test {
   void Put(const std::string& name, const Bytes& bytes) const { testsupport::WriteBytes(dir() / name, bytes); }
   Bytes Get(const std::string& name) const { return testsupport::ReadBytes(dir() / name); }
   bool Has(const std::string& name) const { return fs::exists(fs::symlink_status(dir() / name)); }
-  // The program's directory as the program names it (argument 0 upper-cased).
-  std::string ProgDir() const { return Upper(dir().string()) + "/"; }
+  // Where command-line extraction writes, as the program names it: the
+  // current directory (the program's own is this one too).
+  std::string ExtractDir() const { return ""; }
 
   RunResult Lantbx(const std::vector<std::string>& args, const std::string& input = "") const {
     testsupport::RunOptions o;
@@ -257,8 +253,9 @@ TEST_F(LibraryTest, MergeAppendsOnlyNewNames) {
   EXPECT_EQ(Get("EMPTY.SLB"), second);
 }
 
-TEST_F(LibraryTest, ExtractWritesTheEntrysBytesIntoTheProgramsDirectory) {
-  // The library lies in the current directory, the program elsewhere.
+TEST_F(LibraryTest, ExtractWritesTheEntrysBytesIntoTheCurrentDirectory) {
+  // The library lies in the current directory, the program elsewhere (an
+  // installed program's directory is not the user's to write).
   fs::create_directory(dir() / "work");
   const Bytes lib = Get("DEMO.SLB");
   testsupport::WriteBytes(dir() / "work" / "DEMO.SLB", lib);
@@ -270,10 +267,19 @@ TEST_F(LibraryTest, ExtractWritesTheEntrysBytesIntoTheProgramsDirectory) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, Shown({"Searching catalog...", "Extracting Slide: B"}));
   const long start = OffsetAt(lib, 1), end = OffsetAt(lib, 2);
-  EXPECT_EQ(Get("B.SLD"), Bytes(lib.begin() + start, lib.begin() + end));
-  EXPECT_EQ(Get("B.SLD"), b_);
-  EXPECT_FALSE(fs::exists(dir() / "work" / "B.SLD"));
+  const Bytes b = testsupport::ReadBytes(dir() / "work" / "B.SLD");
+  EXPECT_EQ(b, Bytes(lib.begin() + start, lib.begin() + end));
+  EXPECT_EQ(b, b_);
+  EXPECT_FALSE(fs::exists(dir() / "B.SLD"));
   EXPECT_EQ(testsupport::ReadBytes(dir() / "work" / "DEMO.SLB"), lib);
+  // A second run asks about the file that is there, as it is spelled.
+  fs::rename(dir() / "work" / "B.SLD", dir() / "work" / "b.sld");
+  o.input = "n";
+  r = testsupport::Run((dir() / "lantbx").string(), {"x", "demo"}, o);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("OK to overwrite file: b.sld (Y/N)? N"), std::string::npos) << r.out;
+  EXPECT_EQ(testsupport::ReadBytes(dir() / "work" / "b.sld"), b_);
+  EXPECT_EQ(testsupport::ReadBytes(dir() / "work" / "A.SLD"), a_);
 }
 
 TEST_F(LibraryTest, ExplodeAsksBeforeEachExistingFile) {
@@ -284,7 +290,7 @@ TEST_F(LibraryTest, ExplodeAsksBeforeEachExistingFile) {
   auto r = Lantbx({"x", "demo"}, "ny");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  const std::string p = ProgDir();
+  const std::string p = ExtractDir();
   EXPECT_EQ(r.out, Shown({"Searching catalog...", "Extracting Slide: A", "Extracting Slide: B",
                           "OK to overwrite file: " + p + "B.SLD (Y/N)? N", "Extracting Slide: C",
                           "OK to overwrite file: " + p + "C.SLD (Y/N)? Y"}));
@@ -300,7 +306,7 @@ TEST_F(LibraryTest, RemoveDeletesTheEntryOnlyWhenItWasExtracted) {
   auto r = Lantbx({"r", "demo", "a"}, "n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, Shown({"Searching catalog...", "Extracting Slide: A",
-                          "OK to overwrite file: " + ProgDir() + "A.SLD (Y/N)? N"}));
+                          "OK to overwrite file: " + ExtractDir() + "A.SLD (Y/N)? N"}));
   EXPECT_EQ(Get("A.SLD"), mine);
   EXPECT_EQ(Get("DEMO.SLB"), original);
 
@@ -397,7 +403,7 @@ TEST_F(LibraryTest, ErrorLinesAndExitStatuses) {
        }},
   };
   auto fill = [&](std::string s) {
-    for (size_t at; (at = s.find("{P}")) != std::string::npos;) s.replace(at, 3, ProgDir());
+    for (size_t at; (at = s.find("{P}")) != std::string::npos;) s.replace(at, 3, ExtractDir());
     return s;
   };
   const Bytes original = Get("DEMO.SLB");
@@ -495,7 +501,7 @@ TEST_F(LibraryTest, NoTemporaryFileMeansError7AndNoChange) {
     auto r = Lantbx(args);
     EXPECT_EQ(r.status, 1);
     // The extracted slide is built beside its target like the library.
-    EXPECT_EQ(r.err, args[0] == "r" ? ErrLine("Can't open new slide file: " + ProgDir() + "B.SLD")
+    EXPECT_EQ(r.err, args[0] == "r" ? ErrLine("Can't open new slide file: " + ExtractDir() + "B.SLD")
                                     : ErrLine("Can't open temporary file"));
     EXPECT_EQ(Get("DEMO.SLB"), original);
   }
@@ -533,12 +539,12 @@ TEST_F(LibraryTest, PlantedLinksAreNeverWrittenThrough) {
   fs::create_symlink(dir() / "VICTIM", dir() / "A.SLD");
   r = Lantbx({"e", "demo", "a"}, "y");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, ErrLine("Can't open new slide file: " + ProgDir() + "A.SLD"));
+  EXPECT_EQ(r.err, ErrLine("Can't open new slide file: " + ExtractDir() + "A.SLD"));
   EXPECT_EQ(Get("VICTIM"), secret);
   fs::remove(dir() / "B.SLD");
   fs::create_symlink(dir() / "NOWHERE", dir() / "B.SLD");
   r = Lantbx({"e", "demo", "b"});
-  EXPECT_EQ(r.err, ErrLine("Can't open new slide file: " + ProgDir() + "B.SLD"));
+  EXPECT_EQ(r.err, ErrLine("Can't open new slide file: " + ExtractDir() + "B.SLD"));
   EXPECT_FALSE(Has("NOWHERE"));
 }
 
@@ -546,7 +552,7 @@ TEST_F(LibraryTest, FailedExtractionWriteRemovesThePartialFile) {
   Put("BIG.SLB", Library({{"BIG", Slide(200)}}));
   auto r = LantbxWithFullDisk({"e", "big", "big"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, ErrLine("Can't write file: " + ProgDir() + "BIG.SLD"));
+  EXPECT_EQ(r.err, ErrLine("Can't write file: " + ExtractDir() + "BIG.SLD"));
   EXPECT_FALSE(Has("BIG.SLD"));
 }
 
@@ -560,7 +566,7 @@ TEST_F(LibraryTest, ExtractionWritesOnlyBareNames) {
   auto r = Lantbx({"x", "bad"}, "y");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, Shown({"Searching catalog...", "Extracting Slide: ..", "Extracting Slide: .HIDDEN",
-                          "OK to overwrite file: " + ProgDir() + "NONAME.SLD (Y/N)? Y"}));
+                          "OK to overwrite file: " + ExtractDir() + "NONAME.SLD (Y/N)? Y"}));
   EXPECT_EQ(Get("NONAME.SLD"), hidden);  // "..", then ".HIDDEN" over it
   EXPECT_EQ(std::distance(fs::directory_iterator(dir()), fs::directory_iterator()), before + 1);
   EXPECT_FALSE(fs::exists(dir().parent_path() / "NONAME.SLD"));

@@ -11,11 +11,11 @@
 #include "tests/support/run.h"
 #include "tools/slidegen.h"
 
+using slidegen::SlideBuilder;
 using testsupport::Bitmap;
 using testsupport::RunOptions;
 using testsupport::RunResult;
 using testsupport::TempDir;
-using slidegen::SlideBuilder;
 
 namespace {
 

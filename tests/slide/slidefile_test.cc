@@ -44,7 +44,9 @@ std::string Walk(const std::vector<std::uint8_t>& bytes, SlideHeader* header = n
         out += buf;
         break;
       case RecordKind::Colour:
-        out += "C" + std::to_string(rec.colour) + " ";
+        out += 'C';
+        out += std::to_string(rec.colour);
+        out += ' ';
         break;
       case RecordKind::SolidFill:
         out += "F";

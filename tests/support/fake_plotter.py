@@ -34,15 +34,21 @@ character), as a plotter on a real line receives.
 The report (JSON) holds, per connection: "settings" (the baud rate, data bits,
 parity, stop bits and flow control the client set, in pyserial's terms),
 "received" (data bytes), "after_xoff" (for each XOFF sent: the data bytes that
-still arrived before the next XON or the end), "steps_run", "ended" ("client"
-or "drop").
+still arrived before the next XON or the end, leaving out those that were
+already waiting in the plotter's receive buffer when it sent the XOFF, as
+they were sent before it), likewise "after_cts", "after_dsr" and "after_dcd"
+for each drop of that line until it rose again,
+"steps_run", "ended" ("client" or "drop").
 """
 
 import argparse
+import array
+import fcntl
 import json
 import select
 import socket
 import sys
+import termios
 import time
 
 import serial
@@ -132,8 +138,11 @@ class Session:
         self.next_step = 0
         self.last_step_time = time.monotonic()
         self.received = 0
-        self.after_xoff = []
-        self.held = False
+        # Per hold (XOFF, or a modem line down): data bytes that arrived
+        # while it lasted.
+        self.after = {"xoff": [], "cts": [], "dsr": [], "dcd": []}
+        self.holding = {}  # hold -> bytes still to leave out (already received)
+        self.rest_of_chunk = 0
         self.reading = True
         self.ended = None
         self.line_free_at = 0.0  # --pace: when the line has carried what was read
@@ -142,23 +151,45 @@ class Session:
         return {
             "settings": self.port.settings(),
             "received": self.received,
-            "after_xoff": self.after_xoff,
+            "after_xoff": self.after["xoff"],
+            "after_cts": self.after["cts"],
+            "after_dsr": self.after["dsr"],
+            "after_dcd": self.after["dcd"],
             "steps_run": self.next_step,
             "ended": self.ended,
         }
 
+    def waiting_bytes(self):
+        """Bytes received but not yet taken: the rest of the chunk being
+        handled and what waits in the socket."""
+        buf = array.array("i", [0])
+        try:
+            fcntl.ioctl(self.sock, termios.FIONREAD, buf)
+        except OSError:
+            buf[0] = 0
+        return self.rest_of_chunk + buf[0]
+
+    def hold(self, name, on):
+        if on and name not in self.holding:
+            self.holding[name] = self.waiting_bytes()
+            self.after[name].append(0)
+        elif not on:
+            self.holding.pop(name, None)
+
     def act(self, action, operands):
         if action == "xoff":
             self.manager.connection.write(b"\x13")
-            self.after_xoff.append(0)
-            self.held = True
+            self.hold("xoff", True)
         elif action == "xon":
             self.manager.connection.write(b"\x11")
-            self.held = False
+            self.hold("xoff", False)
         elif action.startswith(("cts=", "dsr=", "dcd=")):
             name, value = action.split("=")
+            if value not in ("0", "1"):
+                raise SystemExit("fake_plotter: " + action + ": the value is 0 or 1")
             setattr(self.port, "cd" if name == "dcd" else name, value == "1")
             self.manager.check_modem_lines()
+            self.hold(name, value == "0")
         elif action == "silent":
             self.reading = False
         elif action == "resume":
@@ -203,10 +234,12 @@ class Session:
                     n = min(len(out), cond[1] - self.received)
                     self.store(out[:n])
                     out = out[n:]
+                    self.rest_of_chunk = len(out)
                     self.run_steps()
                     continue
             self.store(out)
             out = b""
+            self.rest_of_chunk = 0
             self.run_steps()
 
     def store(self, data):
@@ -214,8 +247,10 @@ class Session:
             return
         self.record.write(data)
         self.received += len(data)
-        if self.held and self.after_xoff:
-            self.after_xoff[-1] += len(data)
+        for name, skip in self.holding.items():
+            left_out = min(skip, len(data))
+            self.holding[name] = skip - left_out
+            self.after[name][-1] += len(data) - left_out
 
     def serve(self):
         self.run_steps()

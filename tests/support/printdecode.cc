@@ -222,11 +222,13 @@ Decoded DecodePcl(const std::string& s) {
 
 namespace {
 // First screen pixel of dot d; the last dot reaches the last pixel.
-int First(int d, int scale, int pixels) { return std::min(pixels - 1, static_cast<int>(static_cast<long>(d) * 1000 / scale)); }
+int First(int d, int scale, int pixels) {
+  return std::min(pixels - 1, static_cast<int>(static_cast<long>(d) * 1000 / scale));
+}
 }  // namespace
 
-Bitmap Expected(const std::vector<std::uint8_t>& screen, int w, int h, bool landscape, int xscale,
-                             int yscale, int max_cols, int max_rows, int paper) {
+Bitmap Expected(const std::vector<std::uint8_t>& screen, int w, int h, bool landscape, int xscale, int yscale,
+                int max_cols, int max_rows, int paper) {
   const int along = landscape ? h : w, across = landscape ? w : h;
   const int sa = landscape ? yscale : xscale, sc = landscape ? xscale : yscale;
   int cols = std::max(1, static_cast<int>(static_cast<long>(along) * sa / 1000));

@@ -44,8 +44,8 @@ Decoded DecodePcl(const std::string& bytes);
 // The screen as the kit prints it: dot set where the pixel is not `paper`;
 // landscape turned a quarter turn clockwise; scaled by the kit's rule; cut
 // to max_cols / max_rows (0: no limit).
-Bitmap Expected(const std::vector<std::uint8_t>& screen, int w, int h, bool landscape, int xscale,
-                             int yscale, int max_cols = 0, int max_rows = 0, int paper = 0);
+Bitmap Expected(const std::vector<std::uint8_t>& screen, int w, int h, bool landscape, int xscale, int yscale,
+                int max_cols = 0, int max_rows = 0, int paper = 0);
 // The part of `b` at (x0, y0) of the given size.
 Bitmap Crop(const Bitmap& b, int x0, int y0, int w, int h);
 // Number of dots that differ (over the larger extent).
