@@ -96,7 +96,7 @@ int Ithaca_Dump(std::int32_t port) {
     const double stretch = p.printer_aspect ? p.printer_aspect() : 1.0;
     int xscale, yscale;
     if (orientation == 1) {
-      yscale = static_cast<int>(static_cast<double>(dx * 6900 / maxy) * stretch);
+      yscale = static_cast<int>(static_cast<double>(dx) * 6900 / maxy * stretch);
       xscale = static_cast<int>(static_cast<double>(dy) * (6.9 / aspect / maxy) * 1000);
     } else {
       xscale = static_cast<int>(dx * 7800 / maxx);

@@ -153,7 +153,9 @@ std::optional<InterpResult::Stop> PlotInterpreter::Command(const Token& t) {
 bool PlotInterpreter::Draw_to(PlotPoint user) {
   s_.CurX = user.x;
   s_.CurY = user.y;
-  const PlotPoint to{Scale_to_plotter(s_, 0, user.x), Scale_to_plotter(s_, 1, user.y)};
+  if (!scale_x_.Matches(s_, 0)) scale_x_.Set(s_, 0);
+  if (!scale_y_.Matches(s_, 1)) scale_y_.Set(s_, 1);
+  const PlotPoint to{scale_x_(user.x), scale_y_(user.y)};
   const bool going_on = out_.Move(at_, to, Pen());
   at_ = to;
   return going_on;

@@ -147,6 +147,7 @@ class PlotInterpreter final : public PeSink {
   const PlotterEmulation& e_;
   PlotOutput& out_;
   PlotPoint at_;
+  AxisScaler scale_x_, scale_y_;  // Scale_to_plotter for the run's points
 };
 
 inline InterpResult Interpret_plot(PlotReader& r, PlotState& state, const PlotterEmulation& emulation,

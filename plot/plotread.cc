@@ -174,28 +174,31 @@ float Read_number(PlotReader& r) {
   int c = r.Get();
   while (In(c, kBeforeNumber)) c = r.Get();
   // A plain integer of up to nine digits, optionally negative, by far the
-  // most common, is valued as it is read (exactly what the text gives).
-  bool plain = true;
+  // most common, is valued as it is read (exactly what its text gives).
   bool negative = false;
+  if (c == '-') {
+    negative = true;
+    text[length++] = '-';
+    c = r.Get();
+  }
   std::int32_t n = 0;
   int digits = 0;
+  while (c >= '0' && c <= '9' && digits < 9) {
+    n = n * 10 + (c - '0');
+    text[length++] = static_cast<char>(c);
+    ++digits;
+    c = r.Get();
+  }
+  if (digits > 0 && !In(c, kNumber | kLineEnd)) {
+    if (c != r.separator()) r.Unget();
+    return static_cast<float>(negative ? -static_cast<double>(n) : static_cast<double>(n));
+  }
+  // Anything else: the rest of the run, then its value as text.
   while (In(c, kNumber | kLineEnd)) {
-    if (!In(c, kLineEnd)) {
-      if (c >= '0' && c <= '9') {
-        n = digits < 9 ? n * 10 + (c - '0') : n;
-        ++digits;
-      } else if (c == '-' && length == 0) {
-        negative = true;
-      } else {
-        plain = false;
-      }
-      if (length < kNumberTextSize) text[length++] = static_cast<char>(c);
-    }
+    if (!In(c, kLineEnd) && length < kNumberTextSize) text[length++] = static_cast<char>(c);
     c = r.Get();
   }
   if (c != r.separator()) r.Unget();
-  if (plain && digits > 0 && digits <= 9)
-    return static_cast<float>(negative ? -static_cast<double>(n) : static_cast<double>(n));
   return Number_text_value(std::string_view(text.data(), static_cast<std::size_t>(length)));
 }
 

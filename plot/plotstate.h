@@ -72,6 +72,24 @@ std::int32_t Scale_to_plotter(const PlotState& state, int axis, std::int32_t v);
 // bits saturate. Scaling points that coincide on the axis give umin.
 std::int32_t Plotter_to_user(const PlotState& state, int axis, std::int32_t v);
 
+// Scale_to_plotter for one axis with the parts that depend only on the
+// scaling computed once: the same results, without a division per point
+// where the numbers allow. Set() again when the scaling changes (Matches()
+// tells).
+class AxisScaler {
+ public:
+  void Set(const PlotState& state, int axis);
+  bool Matches(const PlotState& state, int axis) const;
+  std::int32_t operator()(std::int32_t v) const;
+
+ private:
+  bool on_ = false;
+  std::int32_t umin_ = 0, umax_ = 0, p1_ = 0, p2_ = 0;
+  std::int64_t span_ = 1, range_ = 0, offset_ = 0;  // offset_ = umin * range / span
+  double inverse_ = 1.0;                            // 1 / span
+  bool quick_ = false;                              // range within 31 bits
+};
+
 // Input P1 and P2 from the numbers an IP command actually carried:
 //   4: P1 and P2 as given;
 //   2: P1 as given, P2 moved by the same amount (P2 - P1 is kept);

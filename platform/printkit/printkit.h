@@ -3,9 +3,11 @@
 //
 // The programs call nine operations, in this order:
 //   reg_pdt(record, 1)      register the device description to print with
-//   opn_prt(port, 1)        open "LPT1", "LPT2", "COM1".."COM4" (the host
-//                           devices of the port layer) or any other name as
-//                           a plain file in the current directory; 0 = failed
+//   opn_prt(port, 1)        open "LPT1", "LPT2", "COM1".."COM4" through the
+//                           port layer (a printer out of paper or offline
+//                           does not open; a busy one gets a few seconds), or
+//                           any other name as a file in the current
+//                           directory, replaced whole at cls_prt; 0 = failed
 //   pset_pg(orientation)    0 portrait, 1 landscape (the picture turned a
 //                           quarter turn clockwise: the screen's top edge
 //                           runs down the paper's right side)
@@ -21,8 +23,11 @@
 //                           and sends the raster; the callback is called
 //                           after each band with the screen rows (portrait)
 //                           or columns (landscape) read so far
-//   cls_prt(1)              closes the device; 0 when the last bytes could
-//                           not be written
+//   cls_prt(1)              closes the device; 0 when bytes were lost (a
+//                           file target then keeps its old contents)
+// A device that fails or takes no byte for the stall timeout ends prt_scr
+// with kPrintWriteError; an aborted dump still ends its page (paper ejected,
+// printer reset, PostScript completed with blank rows).
 //
 // Device description (444 bytes, 16-bit values little-endian):
 //   offset size  field

@@ -48,6 +48,7 @@ constexpr char kPlot[] =
 // Words of the settings block.
 constexpr int kScreenTypeOffset = 18;
 constexpr int kPrintPortOffset = 20;
+constexpr int kCommPortOffset = 32;
 constexpr int kGraphicsBackgroundOffset = 240;
 
 constexpr int kUp = -0x48, kDown = -0x50, kLeft = -0x4B, kRight = -0x4D, kPgDn = -0x51;
@@ -396,9 +397,10 @@ TEST_F(Display, CorpusPlotsZoomedAndCut) {
   plot::SavedView previous;
   plot::Zoom_window(view, previous, 150, 100, 470, 340);
   plot::Pan_line(view, previous, 300, 200, 340, 180);
+  // The zoomed plot goes to the plotter at once: Esc at its ready prompt.
   const std::string keys = std::string(kStart) +
                            "+{Right}+{Down}{mouse:150,100}{lclick}{mouse:470,340}{lclick}"
-                           "{mouse:300,200}{rclick}{mouse:340,180}{rclick}pn{Esc}";  // Esc: the zoomed plot is not sent
+                           "{mouse:300,200}{rclick}{mouse:340,180}{rclick}pn{Esc}";
   int files = 0, cut = 0;
   for (const auto& entry : fs::directory_iterator(corpus)) {
     if (!entry.is_regular_file()) continue;
@@ -435,6 +437,24 @@ TEST_F(Display, CorpusPlotsZoomedAndCut) {
   }
   EXPECT_GT(files, 0);
   EXPECT_GT(cut, files / 2) << "most of the corpus draws";
+}
+
+// The zoomed plot goes to the plotter as soon as it is written: here LPT1,
+// a plain file.
+TEST_F(Display, ZoomedPlotIsSentAtOnce) {
+  Set_setting(kCommPortOffset, 5);  // LPT1
+  const fs::path plotter = dir_ / "plotter.out";
+  env_["DOSPC_LPT1"] = plotter.string();
+  const RunResult r = Run(std::string(kStart) + "+{Right}pn{snap:ready}{Enter}{snap:sent}{Enter}{Enter}", {"PART1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(Text("ready").find("Ready to send"), std::string::npos) << Text("ready");
+  const fs::path reference = dir_ / "reference";
+  fs::create_directories(reference);
+  fs::copy_file(work() / "PART1.PLT", reference / "PART1.PLT");
+  const std::vector<unsigned char> want =
+      Translated(reference / "PART1.PLT", reference, /*dxf=*/false, View_after({'+', kRight}), /*fill=*/false);
+  ASSERT_FALSE(want.empty());
+  EXPECT_TRUE(ReadBytes(plotter) == want) << "the plotter got: " << ReadText(plotter);
 }
 
 // An existing zoomed plot is replaced only after the question: No keeps it.

@@ -120,8 +120,9 @@ TEST(ScaleToPlotter, DefinedForDegenerateAndHugeValues) {
   EXPECT_EQ(plot::Scale_to_plotter(wide, 0, min), min);
 }
 
-// The quick paths (64-bit products, and doubles below 2^53) give the exact
-// integer formula's result, truncations included, over all magnitudes.
+// The quick paths (64-bit products, doubles below 2^53, the scaler's
+// reciprocal) give the exact integer formula's result, truncations
+// included, over all magnitudes.
 TEST(ScaleToPlotter, QuickPathsAgreeWithTheWideFormula) {
   std::mt19937 rng(7);
   plot::PlotState s;
@@ -140,6 +141,9 @@ TEST(ScaleToPlotter, QuickPathsAgreeWithTheWideFormula) {
     __int128 want = s.P1.x + v * range / span - s.UserMin.x * range / span;
     want = want > INT32_MAX ? INT32_MAX : want < INT32_MIN ? INT32_MIN : want;
     ASSERT_EQ(plot::Scale_to_plotter(s, 0, v), static_cast<std::int32_t>(want)) << i;
+    plot::AxisScaler scaler;
+    scaler.Set(s, 0);
+    ASSERT_EQ(scaler(v), static_cast<std::int32_t>(want)) << i;
   }
 }
 

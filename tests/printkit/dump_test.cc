@@ -32,7 +32,7 @@ class DumpTest : public ::testing::Test {
   // The scales the dump computes for the registered device on VGA (aspect 1).
   static void Scales(const printkit::Device& d, bool landscape, double stretch, int& xs, int& ys) {
     if (landscape) {
-      ys = static_cast<int>(static_cast<double>(d.xdpi * 6900L / 479) * stretch);
+      ys = static_cast<int>(static_cast<double>(d.xdpi) * 6900 / 479 * stretch);
       xs = static_cast<int>(d.ydpi * (6.9 / 1.0 / 479) * 1000);
     } else {
       xs = static_cast<int>(d.xdpi * 7800L / 639);
@@ -50,7 +50,8 @@ TEST_F(DumpTest, PrintsTheScreenAtSevenPointEightInchesWithoutTheBox) {
     double stretch;
   };
   for (const Case c : {Case{"Epson FX-85", 0, 1.0}, Case{"Epson FX-85", 1, 1.0}, Case{"Epson LQ-570 180 dpi", 0, 1.0},
-                       Case{"HP LaserJet 300 dpi", 1, 1.0}, Case{"HP LaserJet 150 dpi", 0, 1.5}}) {
+                       Case{"HP LaserJet 300 dpi", 1, 1.0}, Case{"HP LaserJet 150 dpi", 0, 1.5},
+                       Case{"Epson LQ-570 180 dpi", 1, 0.75}}) {
     SCOPED_TRACE(testing::Message() << c.printer << " orientation " << c.orientation << " stretch " << c.stretch);
     ResetState();
     State().record = Record(c.printer);
@@ -66,7 +67,8 @@ TEST_F(DumpTest, PrintsTheScreenAtSevenPointEightInchesWithoutTheBox) {
     const Bitmap want = Expected(screen_, 640, 480, c.orientation == 1, xs, ys, d.width_dots - d.left_dots, max_rows);
     // 7.8 inches across in portrait, 6.9 in landscape.
     const double inches = static_cast<double>(want.width) / d.xdpi;
-    EXPECT_NEAR(inches, c.orientation ? 6.9 * 480 / 479 : 7.8 * 640 / 639, 0.02);
+    // The printer aspect ratio stretches the screen's height, across the paper in landscape.
+    EXPECT_NEAR(inches, c.orientation ? 6.9 * 480 / 479 * c.stretch : 7.8 * 640 / 639, 0.02);
     const testsupport::Decoded out = Decode(d, capture.bytes());
     ASSERT_EQ(out.error, "");
     // The progress box (white text) would show as dots: none.
@@ -93,6 +95,26 @@ void NoteBox() {
                         : top_left               ? "top-left"
                                                  : "none";
   if (positions.empty() || positions.back() != p) positions.push_back(p);
+}
+
+TEST_F(DumpTest, NonSquarePixelsKeepTheScreensProportionsOnPaper) {
+  int gd = bgi::EGA, gm = bgi::EGAHI;  // 640 x 350 on a 4:3 screen
+  bgi::initgraph(&gd, &gm, "");
+  ASSERT_EQ(bgi::graphresult(), bgi::grOk);
+  int xasp, yasp;
+  bgi::getaspectratio(&xasp, &yasp);
+  ASSERT_NE(xasp, yasp);
+  bgi::rectangle(0, 0, 639, 349);  // the whole screen's outline
+  for (int orientation : {0, 1}) {
+    SCOPED_TRACE(orientation);
+    State().orientation = orientation;
+    Capture capture;
+    ASSERT_EQ(Ithaca_Dump(0), 1);
+    const Bitmap out = Decode(DeviceOf(State().record), capture.bytes()).bitmap;
+    // FX-85 dots are 1/120 inch across and 1/72 inch down.
+    const double across = out.width / 120.0, down = out.height / 72.0;
+    EXPECT_NEAR(orientation ? down / across : across / down, 4.0 / 3.0, 0.02);
+  }
 }
 
 TEST_F(DumpTest, ProgressBoxMovesOnceAtHalfWay) {

@@ -260,5 +260,22 @@ TEST_F(PostScriptTest, ImageMatchesTheScreenInBothOrientations) {
   }
 }
 
+TEST_F(PostScriptTest, AnAbortedPageIsStillAValidDocument) {
+  Capture capture;
+  calls = 0;
+  ASSERT_EQ(printkit::reg_pdt(Record("PostScript A4").data(), 1), 1);
+  ASSERT_EQ(printkit::opn_prt("LPT1", 1), 1);
+  printkit::reg_sts_func(StopAtThirdPass);
+  EXPECT_EQ(printkit::prt_scr(), printkit::kPrintAborted);
+  printkit::cls_prt(1);
+  printkit::reg_sts_func(nullptr);
+  const testsupport::Image page = Render(capture.bytes(), 50);  // Render checks ghostscript's status
+  if (page.width == 0) GTEST_SKIP() << "ghostscript is not installed";
+  // The rows before the abort are there, the rest is paper.
+  int dark = 0;
+  for (size_t i = 0; i < page.rgb.size(); i += 3) dark += page.rgb[i] < 128;
+  EXPECT_GT(dark, 0);
+}
+
 }  // namespace
 }  // namespace printtest

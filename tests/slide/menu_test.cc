@@ -154,7 +154,7 @@ class Workspace {
   RunResult Run(const std::vector<std::string>& args, const std::string& keys) const {
     testsupport::RunOptions o;
     o.cwd = dir_;
-    o.input = "y\n";  // the console's overwrite questions
+    o.input = "yyyyyyyy";  // the console's overwrite questions
     o.env = {{"DOSPC_SCREEN", "headless"}, {"DOSPC_KEYS", keys}, {"DOSPC_SNAP", (dir_ / "snap").string()},
              {"DOSPC_MOUSE", "0"}, {"DOSPC_LPT1", path("LPT1.OUT")}};
     for (const auto& [name, value] : env_) o.env[name] = value;
@@ -305,6 +305,8 @@ struct OperationCase {
   std::vector<std::string> results;
 };
 
+void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
+
 // Where the command line put an extracted slide: the current directory or
 // the program's.
 std::vector<unsigned char> Cli_result(const Workspace& w, const std::string& file) {
@@ -312,51 +314,58 @@ std::vector<unsigned char> Cli_result(const Workspace& w, const std::string& fil
   return ReadBytes(w.dir() / "bin" / file);
 }
 
-TEST(LantbxMenu, EveryOperationMakesWhatTheCommandLineMakes) {
-  const std::string entry_a = std::string(kLibrary) + kEntryA;
-  const std::string entry_c = std::string(kLibrary) + kEntryC;
-  const OperationCase cases[] = {
-      {"add", std::string(kSlideB) + kLibrary + "la", {"a", "DEMO", "B"}, {"DEMO.SLB"}},
-      {"update", std::string(kSlideA) + kLibrary + "lu", {"u", "DEMO", "A"}, {"DEMO.SLB"}},
-      {"delete", entry_c + "ld", {"d", "DEMO", "C"}, {"DEMO.SLB"}},
-      {"extract", entry_a + "le{Down}{Enter}", {"e", "DEMO", "A"}, {"A.SLD"}},
-      {"remove", entry_c + "lr{Down}{Enter}", {"r", "DEMO", "C"}, {"DEMO.SLB", "C.SLD"}},
-      {"explode", std::string(kLibrary) + "lx{Down}{Enter}{Down}{Enter}", {"x", "DEMO"}, {"A.SLD", "C.SLD"}},
-      {"merge", std::string(kLibrary) + "lmOTHER{Enter}", {"m", "DEMO", "OTHER"}, {"DEMO.SLB"}},
-      {"create", std::string(kSlideB) + "lcNEW{Enter}", {"i", "NEW", "B"}, {"NEW.SLB"}},
-      {"dxf", std::string(kSlideA) + "od", {"c", "A"}, {"A.DXF"}},
-      {"binary_dxf", std::string("sf{Down}{Enter}{Esc}") + kSlideA + "od", {"cB", "A"}, {"A.DXF"}},
-      {"entry_dxf", entry_c + "ox", {"c", "C"}, {"C.DXF"}},
-      {"hpgl", std::string(kSlideB) + "oh", {"h", "B"}, {"B.PLT"}},
-      {"hpgl_both", std::string("sz{End}{Enter}{Esc}") + kSlideB + "oh", {"hET", "B"}, {"B.PLT"}},
-      {"entry_hpgl", entry_a + "og", {"h", "A"}, {"A.PLT"}},
-      {"old_format", std::string(kSlideA) + "oo", {"-", "A"}, {"A.SLD"}},
-      {"new_format", std::string(kSlideB) + "on", {"+", "B"}, {"B.SLD"}},
-      {"print_slide", std::string(kSlideA) + "op", {"o", "A"}, {"LPT1.OUT"}},
-      {"print_entry", entry_c + "oe", {"o", "C"}, {"LPT1.OUT"}},
-      {"print_landscape", std::string("so{Down}{Enter}{Esc}") + kSlideA + "op", {"oR", "A"}, {"LPT1.OUT"}},
-  };
-  for (const OperationCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Workspace menu(std::string("op-menu-") + c.name);
-    Workspace cli(std::string("op-cli-") + c.name);
-    const RunResult m = menu.Menu(c.keys + kQuit);
-    EXPECT_EQ(m.status, 0) << m.err;
-    EXPECT_EQ(m.err, "");
-    const RunResult l = cli.Cli(c.args);
-    EXPECT_EQ(l.status, 0) << l.err;
-    for (const std::string& file : c.results) {
-      SCOPED_TRACE(file);
-      const std::vector<unsigned char> got = ReadBytes(menu.dir() / file);
-      EXPECT_FALSE(got.empty());
-      EXPECT_EQ(got, Cli_result(cli, file));
-    }
-    // Nothing is left behind: no temporary files, no console progress.
-    EXPECT_FALSE(fs::exists(menu.dir() / "TMPSLD$$.SLD"));
-    EXPECT_FALSE(fs::exists(menu.dir() / "LANTBX.$$1"));
-    EXPECT_EQ(m.out, std::string("\n") + slide::kBanner + "\n\nLanternbox has completed.\n");
+// One case per ctest test, so that they run side by side.
+const std::string kEntryAOf = std::string(kLibrary) + kEntryA;
+const std::string kEntryCOf = std::string(kLibrary) + kEntryC;
+const OperationCase kOperations[] = {
+    {"add", std::string(kSlideB) + kLibrary + "la", {"a", "DEMO", "B"}, {"DEMO.SLB"}},
+    {"update", std::string(kSlideA) + kLibrary + "lu", {"u", "DEMO", "A"}, {"DEMO.SLB"}},
+    {"delete", kEntryCOf + "ld", {"d", "DEMO", "C"}, {"DEMO.SLB"}},
+    {"extract", kEntryAOf + "le{Down}{Enter}", {"e", "DEMO", "A"}, {"A.SLD"}},
+    {"remove", kEntryCOf + "lr{Down}{Enter}", {"r", "DEMO", "C"}, {"DEMO.SLB", "C.SLD"}},
+    {"explode", std::string(kLibrary) + "lx{Down}{Enter}{Down}{Enter}", {"x", "DEMO"}, {"A.SLD", "C.SLD"}},
+    {"merge", std::string(kLibrary) + "lmOTHER{Enter}", {"m", "DEMO", "OTHER"}, {"DEMO.SLB"}},
+    {"create", std::string(kSlideB) + "lcNEW{Enter}", {"i", "NEW", "B"}, {"NEW.SLB"}},
+    {"dxf", std::string(kSlideA) + "od", {"c", "A"}, {"A.DXF"}},
+    {"binary_dxf", std::string("sf{Down}{Enter}{Esc}") + kSlideA + "od", {"cB", "A"}, {"A.DXF"}},
+    {"entry_dxf", kEntryCOf + "ox", {"c", "C"}, {"C.DXF"}},
+    {"hpgl", std::string(kSlideB) + "oh", {"h", "B"}, {"B.PLT"}},
+    {"hpgl_both", std::string("sz{End}{Enter}{Esc}") + kSlideB + "oh", {"hET", "B"}, {"B.PLT"}},
+    {"entry_hpgl", kEntryAOf + "og", {"h", "A"}, {"A.PLT"}},
+    {"old_format", std::string(kSlideA) + "oo", {"-", "A"}, {"A.SLD"}},
+    {"new_format", std::string(kSlideB) + "on", {"+", "B"}, {"B.SLD"}},
+    {"print_slide", std::string(kSlideA) + "op", {"o", "A"}, {"LPT1.OUT"}},
+    {"print_entry", kEntryCOf + "oe", {"o", "C"}, {"LPT1.OUT"}},
+    {"print_landscape", std::string("so{Down}{Enter}{Esc}") + kSlideA + "op", {"oR", "A"}, {"LPT1.OUT"}},
+};
+
+class MenuOperation : public ::testing::TestWithParam<OperationCase> {};
+
+TEST_P(MenuOperation, MakesWhatTheCommandLineMakes) {
+  const OperationCase& c = GetParam();
+  Workspace menu(std::string("op-menu-") + c.name);
+  Workspace cli(std::string("op-cli-") + c.name);
+  const RunResult m = menu.Menu(c.keys + kQuit);
+  EXPECT_EQ(m.status, 0) << m.err;
+  EXPECT_EQ(m.err, "");
+  const RunResult l = cli.Cli(c.args);
+  EXPECT_EQ(l.status, 0) << l.err;
+  for (const std::string& file : c.results) {
+    SCOPED_TRACE(file);
+    const std::vector<unsigned char> got = ReadBytes(menu.dir() / file);
+    EXPECT_FALSE(got.empty());
+    EXPECT_EQ(got, Cli_result(cli, file));
   }
+  // Nothing is left behind: no temporary files, no console progress.
+  EXPECT_FALSE(fs::exists(menu.dir() / "TMPSLD$$.SLD"));
+  EXPECT_FALSE(fs::exists(menu.dir() / "LANTBX.$$1"));
+  EXPECT_EQ(m.out, std::string("\n") + slide::kBanner + "\n\nLanternbox has completed.\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(LantbxMenu, MenuOperation, ::testing::ValuesIn(kOperations),
+                         [](const ::testing::TestParamInfo<OperationCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST(LantbxMenu, PullInSlidesAddsEachPickUntilEscape) {
   Workspace menu("Pull");
@@ -521,6 +530,18 @@ TEST(LantbxMenu, F1ShowsEachEntrysHelp) {
   }
 }
 
+TEST(LantbxMenu, AnsweringNoToSavingWritesNothing) {
+  Workspace w("SaveNo");
+  const std::vector<unsigned char> original = ReadBytes(w.exe());
+  EXPECT_EQ(w.Menu(std::string("sd{End}{Enter}s{snap:question}x{snap:ignored}n{snap:declined}{Esc}") + kQuit).status,
+            0);
+  w.Expect_golden("question");
+  // Other keys are not an answer; Save Settings stays available.
+  EXPECT_NE(w.Snap("ignored").find("Save changes as defaults [Y/N]?"), std::string::npos);
+  EXPECT_TRUE(Selectable(w.Attr_of("declined", "Save Settings")));
+  EXPECT_EQ(ReadBytes(w.exe()), original);
+}
+
 TEST(LantbxMenu, SavedDefaultsComeBackAtTheNextStart) {
   Workspace w("Save");
   const std::vector<unsigned char> original = ReadBytes(w.exe());
@@ -529,12 +550,6 @@ TEST(LantbxMenu, SavedDefaultsComeBackAtTheNextStart) {
   ASSERT_EQ(Find(original, Marker(), at + 1), -1) << "the marker must occur once";
   EXPECT_EQ(Le32(original, at + 8), 0);
   EXPECT_EQ(std::string(original.begin() + at + 40, original.begin() + at + 51), "Epson FX-85");
-
-  // N first: nothing is written and Save Settings stays available.
-  EXPECT_EQ(w.Menu(std::string("sd{End}{Enter}s{snap:question}n{snap:declined}{Esc}") + kQuit).status, 0);
-  w.Expect_golden("question");
-  EXPECT_TRUE(Selectable(w.Attr_of("declined", "Save Settings")));
-  EXPECT_EQ(ReadBytes(w.exe()), original);
 
   // SVGA and Show Names, saved.
   EXPECT_EQ(w.Menu(std::string("sd{End}{Enter}n{Down}{Enter}sy{snap:saved}{Esc}") + kQuit).status, 0);
