@@ -18,7 +18,6 @@ AxisMap::AxisMap(int pixels, int scale) {
 PaperRaster::PaperRaster(int screen_w, int screen_h, bool landscape, int xscale, int yscale, int max_cols,
                          int max_rows, PixelFn pixel)
     : landscape_(landscape),
-      screen_w_(screen_w),
       screen_h_(screen_h),
       along_(landscape ? screen_h : screen_w, landscape ? yscale : xscale),
       across_(landscape ? screen_w : screen_h, landscape ? xscale : yscale),

@@ -49,7 +49,7 @@ class PaperRaster {
   void ReadLine(int s);
 
   bool landscape_;
-  int screen_w_, screen_h_;
+  int screen_h_;
   AxisMap along_;   // paper columns over a screen line
   AxisMap across_;  // paper rows over screen lines
   int cols_, rows_;
