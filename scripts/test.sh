@@ -26,8 +26,13 @@ for target in "$top"/build-fuzz/fuzz/fuzz_*; do
   mkdir -p "$corpus"
   echo "-- $name"
   seeds=()
-  [ -d "$top/fuzz/seeds/$name" ] && seeds=("$top/fuzz/seeds/$name")
+  for dir in "$top/fuzz/seeds/$name" "$top/fuzz/regressions/$name"; do
+    if [ -d "$dir" ]; then seeds+=("$dir"); fi
+  done
+  # A crash input lands in build-fuzz/artifacts/, to be kept as a regression.
+  mkdir -p "$top/build-fuzz/artifacts/$name"
   "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=1024 -print_final_stats=0 \
+    -artifact_prefix="$top/build-fuzz/artifacts/$name/" \
     "$corpus" "${seeds[@]}" 2>"$top/build-fuzz/$name.log" || {
       tail -50 "$top/build-fuzz/$name.log"
       echo "fuzz target $name failed"
