@@ -323,7 +323,9 @@ void Store_typed(Settings s, Typed which, double value) {
 
 TypedExtension Parse_extension(std::string_view text) {
   TypedExtension out;
-  std::string ext = !text.empty() && text.front() == '.' ? std::string(text) : "." + std::string(text);
+  std::string ext;
+  if (text.empty() || text.front() != '.') ext.push_back('.');
+  ext.append(text);
   for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   bool good = ext.size() > 1;
   for (std::size_t i = 1; i < ext.size(); ++i) good = good && Extension_char(static_cast<unsigned char>(ext[i]));

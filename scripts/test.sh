@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the ASan+UBSan build, and each
-# fuzz target for a bounded time.
+# Builds and runs every test: the normal build, the ASan+UBSan build (both
+# with warnings as errors), and each fuzz target for a bounded time.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
 echo "== normal build"
-"$top/scripts/build.sh" "$top/build"
+"$top/scripts/build.sh" "$top/build" -DDOSPC_WERROR=ON
 ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
 
 echo "== sanitizer build (ASan + UBSan)"
-"$top/scripts/build.sh" "$top/build-asan" -DDOSPC_SANITIZE=ON -DDOSPC_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+"$top/scripts/build.sh" "$top/build-asan" -DDOSPC_SANITIZE=ON -DDOSPC_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DDOSPC_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$top/.lsan-suppress" \
   ctest --test-dir "$top/build-asan" -j "$jobs" --output-on-failure --label-exclude slow

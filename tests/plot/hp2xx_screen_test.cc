@@ -148,8 +148,14 @@ TEST(Hp2xxScreen, LitPixelsFindEachOther) {
     const plot::PlotterEmulation& e = settings.Emulation;
     const double sx = static_cast<double>(e.high.x) - e.low.x, sy = static_cast<double>(e.high.y) - e.low.y;
     view.zoom = std::min(sx / w, sy / h) * 0.98;
-    view.panX = static_cast<std::int32_t>((counts.low.x - e.low.x) * view.maxx * view.zoom / sx) - 2;
-    view.panY = static_cast<std::int32_t>(view.maxy * view.zoom - (counts.high.y - e.low.y) * view.maxy * view.zoom / sy) - 2;
+    // In double: plot extents times the screen size leave 32 bits.
+    const double from_x = static_cast<double>(counts.low.x) - e.low.x;
+    const double from_y = static_cast<double>(counts.high.y) - e.low.y;
+    auto pan = [](double v) {
+      return static_cast<std::int32_t>(std::clamp(v - 2, -2147483648.0, 2147483647.0));
+    };
+    view.panX = pan(std::trunc(from_x * view.maxx * view.zoom / sx));
+    view.panY = pan(std::trunc(view.maxy * view.zoom - from_y * view.maxy * view.zoom / sy));
     plot::ScreenSession session;
     f = std::fopen(path.c_str(), "rb");
     plot::Clear_plot_screen(settings);

@@ -70,6 +70,8 @@ TEST(QuilrnScripts, TranslationStatusesAndErrorLines) {
       {{"-D", "cp.hp"}, "{Enter}", 1, "", {"CP.DXF", "PART1.PLT", "UPPER.HPGL", "cp.hp"}, "old"},
       {{"-D", "bad.plt"}, "{Enter}", 1, "Error: Unrecognized plot command: ZZ.\n",
        {"BAD.PLT", "CP.DXF", "PART1.PLT", "UPPER.HPGL", "cp.hp"}, ""},
+      // Ctrl-Break at the overwrite question: status 130, the old DXF kept.
+      {{"-D", "cp.hp"}, "{Break}", 130, "", {"CP.DXF", "PART1.PLT", "UPPER.HPGL", "cp.hp"}, "old"},
       // An option that is none does nothing, as before.
       {{"-x", "part1"}, "", 0, "", {"CP.DXF", "PART1.PLT", "UPPER.HPGL", "cp.hp"}, ""},
   };

@@ -498,20 +498,33 @@ TEST(Conversions, WriteFailureIsAnError) {
       {"h", "\nError: Can't write file: PLAN.PLT.\n", "PLAN.PLT"},
       {"-", "\nError: Can't write file: PLAN.SLD.\n", "LANTBX.$$1"},
   };
+  const Bytes old_output = {'o', 'l', 'd'};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.option);
-    TempDir t;
-    Write(t / "PLAN.SLD", slide);
-    testsupport::RunOptions o;
-    o.cwd = t.path();
-    // 1024 bytes at most per file; the signal is ignored so the write fails.
-    auto r = testsupport::Run("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$1\" plan",
-                                          testsupport::LantbxPath(), c.option},
-                              o);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_FALSE(fs::exists(t / c.output));
-    EXPECT_EQ(FileBytes(t / "PLAN.SLD"), slide);
+    // Without an output, and with an old one the user allows replacing: a
+    // full disk leaves the old one as it was, and no temporary.
+    for (bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(c.option) + (existing ? " over an old output" : ""));
+      if (existing && c.option[0] == '-') continue;  // the slide itself is the output
+      TempDir t;
+      Write(t / "PLAN.SLD", slide);
+      if (existing) Write(t / c.output, old_output);
+      testsupport::RunOptions o;
+      o.cwd = t.path();
+      o.input = "y";
+      // 1024 bytes at most per file; the signal is ignored so the write fails.
+      auto r = testsupport::Run("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$1\" plan",
+                                            testsupport::LantbxPath(), c.option},
+                                o);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, c.err);
+      if (existing) {
+        EXPECT_EQ(FileBytes(t / c.output), old_output);
+      } else {
+        EXPECT_FALSE(fs::exists(t / c.output));
+      }
+      EXPECT_FALSE(fs::exists(t / "LANTBX.$$1"));
+      EXPECT_EQ(FileBytes(t / "PLAN.SLD"), slide);
+    }
   }
 }
 

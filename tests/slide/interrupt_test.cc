@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -170,6 +171,7 @@ TEST(Interrupt, CtrlCLeavesTheOldOutputAndNoTemporary) {
     const Outcome o = Interrupt(c.program, c.args, t.path(), c.input, c.env, c.temporary, SIGINT);
     if (c.may_end_first && !o.signalled_in_time) {
       EXPECT_EQ(o.status, 0) << o.out;
+      std::printf("%s ended before it could be interrupted\n", c.command.c_str());
       continue;
     }
     ASSERT_TRUE(o.signalled_in_time) << "the run ended before it could be interrupted: " << o.out;

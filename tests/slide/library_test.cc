@@ -554,6 +554,14 @@ TEST_F(LibraryTest, FailedExtractionWriteRemovesThePartialFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, ErrLine("Can't write file: " + ExtractDir() + "BIG.SLD"));
   EXPECT_FALSE(Has("BIG.SLD"));
+  // Over an old file the user allowed replacing: the old one stays whole.
+  const Bytes old = Slide(7);
+  Put("BIG.SLD", old);
+  r = LantbxWithFullDisk({"e", "big", "big"}, "y");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, ErrLine("Can't write file: " + ExtractDir() + "BIG.SLD"));
+  EXPECT_EQ(Get("BIG.SLD"), old);
+  ExpectNoTemporaries();
 }
 
 TEST_F(LibraryTest, ExtractionWritesOnlyBareNames) {

@@ -154,7 +154,7 @@ class Workspace {
   RunResult Run(const std::vector<std::string>& args, const std::string& keys) const {
     testsupport::RunOptions o;
     o.cwd = dir_;
-    o.input = "yyyyyyyy";  // the console's overwrite questions
+    o.input = "yyyy\n";  // the console's overwrite questions (explode asks for each slide)
     o.env = {{"DOSPC_SCREEN", "headless"}, {"DOSPC_KEYS", keys}, {"DOSPC_SNAP", (dir_ / "snap").string()},
              {"DOSPC_MOUSE", "0"}, {"DOSPC_LPT1", path("LPT1.OUT")}};
     for (const auto& [name, value] : env_) o.env[name] = value;
