@@ -68,6 +68,7 @@ std::optional<InterpResult::Stop> PlotInterpreter::Command(const Token& t) {
     r.Unget();
     return ok(Draw_to(Read_coordinate_pair(r, s_)));
   }
+  scalers_checked_ = false;
   // The file ended inside a mnemonic: what came before is complete.
   if (t.length == 1 && r.at_end() && (d != PlotDialect::DMPL || first == 'E' || first == 'C')) return Stop::End;
   const bool spgl = d == PlotDialect::SPGL;
@@ -153,8 +154,11 @@ std::optional<InterpResult::Stop> PlotInterpreter::Command(const Token& t) {
 bool PlotInterpreter::Draw_to(PlotPoint user) {
   s_.CurX = user.x;
   s_.CurY = user.y;
-  if (!scale_x_.Matches(s_, 0)) scale_x_.Set(s_, 0);
-  if (!scale_y_.Matches(s_, 1)) scale_y_.Set(s_, 1);
+  if (!scalers_checked_) {
+    if (!scale_x_.Matches(s_, 0)) scale_x_.Set(s_, 0);
+    if (!scale_y_.Matches(s_, 1)) scale_y_.Set(s_, 1);
+    scalers_checked_ = true;
+  }
   const PlotPoint to{scale_x_(user.x), scale_y_(user.y)};
   const bool going_on = out_.Move(at_, to, Pen());
   at_ = to;

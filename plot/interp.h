@@ -148,6 +148,9 @@ class PlotInterpreter final : public PeSink {
   PlotOutput& out_;
   PlotPoint at_;
   AxisScaler scale_x_, scale_y_;  // Scale_to_plotter for the run's points
+  // Only commands change the scaling: the scalers are checked against the
+  // state at the first point after one.
+  bool scalers_checked_ = false;
 };
 
 inline InterpResult Interpret_plot(PlotReader& r, PlotState& state, const PlotterEmulation& emulation,

@@ -118,8 +118,38 @@ bool PlotReader::Rewind(long long mark) {
   return true;
 }
 
+namespace {
+
+// Read_mnemonic on the bytes read ahead, without a call per byte; false
+// (nothing consumed) where the buffer ends before the token does.
+bool Scan_mnemonic(PlotReader& r, Token& t) {
+  const std::uint8_t* const start = r.ahead();
+  const std::uint8_t* const end = start + r.ahead_size();
+  const std::uint8_t* p = start;
+  while (p != end && (kClass[*p] & kBeforeToken) != 0) ++p;
+  if (p == end) return false;
+  const std::uint8_t c = *p++;
+  t.text[0] = static_cast<char>(c);
+  t.length = 1;
+  const bool second = r.dialect() == PlotDialect::DMPL ? (c == 'E' || c == 'C') : !Is_number_start(c);
+  if (second) {
+    while (p != end && (kClass[*p] & kBeforeSecond) != 0) ++p;
+    if (p == end) return false;
+    t.text[1] = static_cast<char>(*p++);
+    t.length = 2;
+  }
+  t.text[0] = Upper(t.text[0]);
+  t.text[1] = Upper(t.text[1]);
+  r.Consume(static_cast<std::size_t>(p - start));
+  return true;
+}
+
+}  // namespace
+
 Token Read_mnemonic(PlotReader& r) {
   Token t;
+  if (Scan_mnemonic(r, t)) return t;
+  t = Token();
   int c = r.Get();
   while (In(c, kBeforeToken)) c = r.Get();
   if (c == PlotReader::kEnd) {
@@ -168,7 +198,38 @@ float Number_text_value(std::string_view text) {
   return static_cast<float>(v);
 }
 
+namespace {
+
+// The plain integer case of Read_number on the bytes read ahead: blanks, an
+// optional '-', one to nine digits, then a byte that ends the number. false
+// (nothing consumed) for anything else, or where the buffer ends first.
+bool Scan_integer(PlotReader& r, float& value) {
+  const std::uint8_t* const start = r.ahead();
+  const std::size_t size = r.ahead_size();
+  // Room for the sign, nine digits and the byte after them.
+  constexpr std::size_t kRoom = 11;
+  if (size <= kRoom) return false;
+  const std::uint8_t* const limit = start + (size - kRoom);
+  const std::uint8_t* p = start;
+  while ((kClass[*p] & kBeforeNumber) != 0) {
+    if (++p == limit) return false;
+  }
+  const bool negative = *p == '-';
+  p += negative;
+  std::uint32_t n = 0;
+  const std::uint8_t* const digits = p;
+  while (p - digits < 9 && static_cast<unsigned>(*p - '0') <= 9) n = n * 10 + static_cast<unsigned>(*p++ - '0');
+  if (p == digits || (kClass[*p] & (kNumber | kLineEnd)) != 0) return false;
+  if (*p == static_cast<std::uint8_t>(r.separator())) ++p;
+  r.Consume(static_cast<std::size_t>(p - start));
+  value = static_cast<float>(negative ? -static_cast<double>(n) : static_cast<double>(n));
+  return true;
+}
+
+}  // namespace
+
 float Read_number(PlotReader& r) {
+  if (float v; Scan_integer(r, v)) return v;
   std::array<char, kNumberTextSize> text;
   int length = 0;
   int c = r.Get();

@@ -78,6 +78,13 @@ class PlotReader {
   // kMaxRewind bytes back; false (and nothing changes) otherwise.
   bool Rewind(long long mark);
 
+  // The bytes read ahead and not yet consumed, for scanners that look at
+  // several at once; Consume(n) takes n of them as n Get() calls would.
+  // Empty at the end of the buffer: Get() then reads the next block.
+  const std::uint8_t* ahead() const { return buf_.get() + pos_; }
+  std::size_t ahead_size() const { return end_ - pos_; }
+  void Consume(std::size_t n) { pos_ += n; }
+
  private:
   int Get_slow();
 
