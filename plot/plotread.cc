@@ -1,5 +1,6 @@
 #include "plot/plotread.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -146,6 +147,16 @@ bool Scan_mnemonic(PlotReader& r, Token& t) {
 
 }  // namespace
 
+int Number_token_ahead(PlotReader& r) {
+  const std::uint8_t* const start = r.ahead();
+  const std::uint8_t* const end = start + r.ahead_size();
+  const std::uint8_t* p = start;
+  while (p != end && (kClass[*p] & kBeforeToken) != 0) ++p;
+  if (p == end || (kClass[*p] & kNumber) == 0) return -1;
+  r.Consume(static_cast<std::size_t>(p - start));
+  return *p;
+}
+
 Token Read_mnemonic(PlotReader& r) {
   Token t;
   if (Scan_mnemonic(r, t)) return t;
@@ -216,10 +227,27 @@ bool Scan_integer(PlotReader& r, float& value) {
   }
   const bool negative = *p == '-';
   p += negative;
-  std::uint32_t n = 0;
-  const std::uint8_t* const digits = p;
-  while (p - digits < 9 && static_cast<unsigned>(*p - '0') <= 9) n = n * 10 + static_cast<unsigned>(*p++ - '0');
-  if (p == digits || (kClass[*p] & (kNumber | kLineEnd)) != 0) return false;
+  // Eight bytes at once (at least eleven lie ahead): the digits before the
+  // first other byte, valued together. A byte b is a digit when its high
+  // nibble is 3 and b + 6 keeps it so; a carry out of a byte of 0xFA or
+  // more reaches only bytes after that non-digit.
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3333333333333333ull;
+  const std::uint64_t test = (word & kHigh) | (((word + 0x0606060606060606ull) & kHigh) >> 4);
+  const std::uint64_t other = test ^ kThrees;  // nonzero bytes: not digits
+  const int count = other == 0 ? 8 : std::countr_zero(other) / 8;
+  if (count == 0) return false;
+  // The digits to the top bytes, zeros (as digit 0) below them, then pairs,
+  // fours and eights of digits combined.
+  std::uint64_t v = (word & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - count));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+  v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+  std::uint32_t n = static_cast<std::uint32_t>(v);
+  p += count;
+  if (count == 8 && static_cast<unsigned>(*p - '0') <= 9) n = n * 10 + static_cast<unsigned>(*p++ - '0');
+  if ((kClass[*p] & (kNumber | kLineEnd)) != 0) return false;
   if (*p == static_cast<std::uint8_t>(r.separator())) ++p;
   r.Consume(static_cast<std::size_t>(p - start));
   value = static_cast<float>(negative ? -static_cast<double>(n) : static_cast<double>(n));

@@ -119,6 +119,11 @@ constexpr bool Is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && 
 // space and ';' before the second are skipped. A file that ends before the
 // second character gives a one-character token.
 Token Read_mnemonic(PlotReader& r);
+// When the next token starts a number and lies in the bytes read ahead:
+// consumes what Read_mnemonic skips before it and returns its first byte
+// (not consumed), for the interpreter's run of coordinate pairs; -1, and
+// nothing consumed, otherwise.
+int Number_token_ahead(PlotReader& r);
 inline bool Token_is(const Token& t, PlotDialect dialect, int slot) {
   return !t.end && Slot_is(dialect, slot, t.view());
 }

@@ -102,6 +102,7 @@ void AxisScaler::Set(const PlotState& s, int axis) {
     offset_ = static_cast<std::int64_t>(umin_) * range_ / span_;
     span_d_ = static_cast<double>(span_);
   }
+  ratio_ = quick_ && range_ % span_ == 0 ? range_ / span_ : 0;
 }
 
 bool AxisScaler::Matches(const PlotState& s, int axis) const {
