@@ -59,14 +59,7 @@ constexpr std::size_t Length(const char* s) {
   return n;
 }
 
-// A mnemonic as one number: length, then its characters. Empty slots give 0,
-// which no token (at least one character long) gives.
-constexpr std::uint32_t Key(std::string_view s) {
-  if (s.empty() || s.size() > 2) return 0;
-  std::uint32_t key = static_cast<std::uint32_t>(s.size()) << 16 | static_cast<unsigned char>(s[0]);
-  if (s.size() == 2) key |= static_cast<std::uint32_t>(static_cast<unsigned char>(s[1])) << 8;
-  return key;
-}
+constexpr std::uint32_t Key(std::string_view s) { return Mnemonic_key(s); }
 
 struct Tables {
   std::array<std::array<std::string_view, kSlotCount>, kDialectCount> text{};
@@ -96,6 +89,8 @@ bool Valid(PlotDialect dialect, int slot) {
 
 }  // namespace
 
+constexpr std::array<std::array<std::uint32_t, kSlotCount>, kDialectCount> kSlotKeys = kTables.key;
+
 std::string_view Slot_text(PlotDialect dialect, int slot) {
   return Valid(dialect, slot) ? kTables.text[Row_of(dialect)][slot] : std::string_view();
 }
@@ -105,6 +100,7 @@ bool Slot_is(PlotDialect dialect, int slot, std::string_view mnemonic) {
   const std::uint32_t key = Key(mnemonic);
   return key != 0 && kTables.key[Row_of(dialect)][slot] == key;
 }
+
 
 int Find_slot(PlotDialect dialect, std::string_view mnemonic, int first) {
   const std::uint32_t key = Key(mnemonic);

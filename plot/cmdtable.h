@@ -15,6 +15,8 @@
 // commands rather than unknown ones. Those slots are empty in DM/PL and SPGL.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -88,6 +90,23 @@ inline char Separator(PlotDialect dialect) { return Slot_text(dialect, kSlotSepa
 
 // True when the slot is not empty and holds exactly `mnemonic`.
 bool Slot_is(PlotDialect dialect, int slot, std::string_view mnemonic);
+
+// A mnemonic as one number: length, then its characters; 0 for none (empty
+// or longer than two characters).
+constexpr std::uint32_t Mnemonic_key(std::string_view s) {
+  if (s.empty() || s.size() > 2) return 0;
+  std::uint32_t key = static_cast<std::uint32_t>(s.size()) << 16 | static_cast<unsigned char>(s[0]);
+  if (s.size() == 2) key |= static_cast<std::uint32_t>(static_cast<unsigned char>(s[1])) << 8;
+  return key;
+}
+// The Mnemonic_key of a slot's mnemonic; 0 for an empty slot and for slots
+// 0 and 1. Slot_is(d, slot, m) is Mnemonic_key(m) != 0 && Slot_key(d, slot)
+// == Mnemonic_key(m), for an interpreter that tests one token against many
+// slots. REQUIRES: 0 <= slot < kSlotCount.
+extern const std::array<std::array<std::uint32_t, kSlotCount>, kDialectCount> kSlotKeys;
+inline std::uint32_t Slot_key(PlotDialect dialect, int slot) {
+  return kSlotKeys[static_cast<std::size_t>(dialect)][static_cast<std::size_t>(slot)];
+}
 
 // First slot from `first` up whose mnemonic equals `mnemonic`, or -1.
 int Find_slot(PlotDialect dialect, std::string_view mnemonic, int first = kFirstMnemonicSlot);

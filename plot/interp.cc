@@ -34,6 +34,15 @@ InterpResult PlotInterpreter::Run() {
       result.stop = Stop::Aborted;
       return result;
     }
+    // A run of coordinate pairs, by far the most of a plot, goes from pair to
+    // pair without the mnemonic and its dispatch.
+    if (const int first = Number_token_ahead(r_); first >= 0) {
+      if (Pair()) continue;
+      result.stop = Stop::Output;
+      result.token.text[0] = static_cast<char>(first);
+      result.token.length = 1;
+      return result;
+    }
     const Token t = Read_mnemonic(r_);
     if (t.end) break;
     if (const std::optional<Stop> stop = Command(t)) {
@@ -64,39 +73,40 @@ std::optional<InterpResult::Stop> PlotInterpreter::Command(const Token& t) {
   };
 
   if (Is_number_start(t)) {
-    out_.Command_read();
     r.Unget();
-    return ok(Draw_to(Read_coordinate_pair(r, s_)));
+    return ok(Pair());
   }
+  scalers_checked_ = false;
+  key_ = t.end ? 0 : Mnemonic_key(t.view());
   // The file ended inside a mnemonic: what came before is complete.
   if (t.length == 1 && r.at_end() && (d != PlotDialect::DMPL || first == 'E' || first == 'C')) return Stop::End;
   const bool spgl = d == PlotDialect::SPGL;
-  if (Is(t, kSlotPlotRelative) || Is(t, kSlotDrawRelative) || Is(t, kSlotMoveRelative)) {
+  if (Is(kSlotPlotRelative) || Is(kSlotDrawRelative) || Is(kSlotMoveRelative)) {
     s_.Absolute = false;
-    if (spgl) Pen() = Is(t, kSlotDrawRelative);
-  } else if (Is(t, kSlotPlotAbsolute2) || Is(t, kSlotPlotAbsolute) || Is(t, kSlotMoveAbsolute)) {
+    if (spgl) Pen() = Is(kSlotDrawRelative);
+  } else if (Is(kSlotPlotAbsolute2) || Is(kSlotPlotAbsolute) || Is(kSlotMoveAbsolute)) {
     s_.Absolute = true;
-    if (spgl) Pen() = Is(t, kSlotPlotAbsolute);
-  } else if (Is(t, kSlotPenUp)) {
+    if (spgl) Pen() = Is(kSlotPlotAbsolute);
+  } else if (Is(kSlotPenUp)) {
     Pen() = false;
     out_.Pen_up_command();
-  } else if (Is(t, kSlotPenDown)) {
+  } else if (Is(kSlotPenDown)) {
     Pen() = true;
-  } else if (Is(t, kSlotPolylineEncoded)) {
+  } else if (Is(kSlotPolylineEncoded)) {
     out_.Command_read();
     return ok(Parse_pe(r, s_, Pen(), *this));
-  } else if (Is(t, kSlotSelectPen)) {
+  } else if (Is(kSlotSelectPen)) {
     if (const auto take = taken(kSlotSelectPen)) return unknown_or_next(*take);
     Select_pen();
-  } else if (Is(t, kSlotLineType)) {
+  } else if (Is(kSlotLineType)) {
     if (const auto take = taken(kSlotLineType)) return unknown_or_next(*take);
     Line_type();
-  } else if (Is(t, kSlotPenWidth)) {
+  } else if (Is(kSlotPenWidth)) {
     // Lines have widths from the first pen-width command on, PW; included.
     s_.ThickLines = true;
     if (const auto take = taken(kSlotPenWidth)) return unknown_or_next(*take);
     Pen_width();
-  } else if (Is(t, kSlotCircle)) {
+  } else if (Is(kSlotCircle)) {
     if (const auto take = taken(kSlotCircle)) {
       Pen() = false;
       return unknown_or_next(*take);
@@ -104,45 +114,45 @@ std::optional<InterpResult::Stop> PlotInterpreter::Command(const Token& t) {
     const bool going_on = Circle();
     Pen() = false;
     return ok(going_on);
-  } else if (Is(t, kSlotArcAbsolute)) {
+  } else if (Is(kSlotArcAbsolute)) {
     return ok(Arc());
-  } else if (Is(t, kSlotLabel)) {
+  } else if (Is(kSlotLabel)) {
     if (const auto take = taken(kSlotLabel)) return unknown_or_next(*take);
     return ok(Label());
-  } else if (Is(t, kSlotLabelTerminator)) {
+  } else if (Is(kSlotLabelTerminator)) {
     // Before the output family: DM/PL's ET begins with that family's E.
     Label_terminator();
-  } else if (Is(t, kSlotOneCharacter)) {
+  } else if (Is(kSlotOneCharacter)) {
     r.Get();
   } else if (first == 27) {
     out_.Device_control(t, Read_device_control(r));
-  } else if (Is(t, kSlotScale)) {
+  } else if (Is(kSlotScale)) {
     return ok(Scale());
-  } else if (Is(t, kSlotAbsoluteDirection)) {
+  } else if (Is(kSlotAbsoluteDirection)) {
     if (const auto take = taken(kSlotAbsoluteDirection)) return unknown_or_next(*take);
     Direction();
-  } else if (Is(t, kSlotAbsoluteCharSize) || Is(t, kSlotRelativeCharSize)) {
-    const bool absolute = Is(t, kSlotAbsoluteCharSize);
+  } else if (Is(kSlotAbsoluteCharSize) || Is(kSlotRelativeCharSize)) {
+    const bool absolute = Is(kSlotAbsoluteCharSize);
     if (const auto take = taken(absolute ? kSlotAbsoluteCharSize : kSlotRelativeCharSize))
       return unknown_or_next(*take);
     Char_size(absolute);
-  } else if (Is(t, kSlotLabelOrigin)) {
+  } else if (Is(kSlotLabelOrigin)) {
     if (const auto take = taken(kSlotLabelOrigin)) return unknown_or_next(*take);
     std::array<float, 1> n{};
     s_.LabelOrigin = Read_parameters(r, n) == 0 ? 1 : static_cast<std::uint8_t>(Trunc_to_int32(n[0]));
-  } else if (Is(t, kSlotHome)) {
+  } else if (Is(kSlotHome)) {
     Pen() = false;
     return ok(Draw_to({0, 0}));
-  } else if (Is(t, kSlotInputP1P2)) {
+  } else if (Is(kSlotInputP1P2)) {
     std::array<float, 8> n{};
     const int count = Read_parameters(r, n);
     Apply_IP(s_, e_, std::span<const float>(n.data(), static_cast<std::size_t>(count < 4 ? count : 4)));
     out_.Input_points_set();
-  } else if (Is(t, kSlotTickLength)) {
+  } else if (Is(kSlotTickLength)) {
     Tick_length();
-  } else if (Is(t, kSlotXTick) || Is(t, kSlotYTick)) {
-    return ok(Tick(Is(t, kSlotXTick)));
-  } else if (first == 0 || first == 0xFF || first == ';' || first == 26 || first == ' ' || Is(t, kSlotEndOfPlot)) {
+  } else if (Is(kSlotXTick) || Is(kSlotYTick)) {
+    return ok(Tick(Is(kSlotXTick)));
+  } else if (first == 0 || first == 0xFF || first == ';' || first == 26 || first == ' ' || Is(kSlotEndOfPlot)) {
     return Stop::End;
   } else if (!out_.Skip(t, r, s_)) {
     return Stop::Unknown;
@@ -150,11 +160,19 @@ std::optional<InterpResult::Stop> PlotInterpreter::Command(const Token& t) {
   return std::nullopt;
 }
 
+bool PlotInterpreter::Pair() {
+  out_.Command_read();
+  return Draw_to(Read_coordinate_pair(r_, s_));
+}
+
 bool PlotInterpreter::Draw_to(PlotPoint user) {
   s_.CurX = user.x;
   s_.CurY = user.y;
-  if (!scale_x_.Matches(s_, 0)) scale_x_.Set(s_, 0);
-  if (!scale_y_.Matches(s_, 1)) scale_y_.Set(s_, 1);
+  if (!scalers_checked_) {
+    if (!scale_x_.Matches(s_, 0)) scale_x_.Set(s_, 0);
+    if (!scale_y_.Matches(s_, 1)) scale_y_.Set(s_, 1);
+    scalers_checked_ = true;
+  }
   const PlotPoint to{scale_x_(user.x), scale_y_(user.y)};
   const bool going_on = out_.Move(at_, to, Pen());
   at_ = to;

@@ -122,7 +122,10 @@ class PlotInterpreter final : public PeSink {
  private:
   using Stop = InterpResult::Stop;
   std::optional<Stop> Command(const Token& t);
-  bool Is(const Token& t, int slot) const { return Token_is(t, s_.Dialect, slot); }
+  // A coordinate pair, the reader at its first byte: false ends the run.
+  bool Pair();
+  // The token being interpreted is in `slot` (its key is key_).
+  bool Is(int slot) const { return key_ != 0 && Slot_key(s_.Dialect, slot) == key_; }
   bool& Pen() { return s_.PlotMode == kPlotModeDisplay ? s_.PenDown : s_.TrPenDown; }
   bool Draw_to(PlotPoint user);
   void Select_pen();
@@ -148,6 +151,10 @@ class PlotInterpreter final : public PeSink {
   PlotOutput& out_;
   PlotPoint at_;
   AxisScaler scale_x_, scale_y_;  // Scale_to_plotter for the run's points
+  // Only commands change the scaling: the scalers are checked against the
+  // state at the first point after one.
+  bool scalers_checked_ = false;
+  std::uint32_t key_ = 0;  // Mnemonic_key of the command's token, 0 at the end
 };
 
 inline InterpResult Interpret_plot(PlotReader& r, PlotState& state, const PlotterEmulation& emulation,

@@ -1,5 +1,6 @@
 #include "plot/plotread.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -118,8 +119,48 @@ bool PlotReader::Rewind(long long mark) {
   return true;
 }
 
+namespace {
+
+// Read_mnemonic on the bytes read ahead, without a call per byte; false
+// (nothing consumed) where the buffer ends before the token does.
+bool Scan_mnemonic(PlotReader& r, Token& t) {
+  const std::uint8_t* const start = r.ahead();
+  const std::uint8_t* const end = start + r.ahead_size();
+  const std::uint8_t* p = start;
+  while (p != end && (kClass[*p] & kBeforeToken) != 0) ++p;
+  if (p == end) return false;
+  const std::uint8_t c = *p++;
+  t.text[0] = static_cast<char>(c);
+  t.length = 1;
+  const bool second = r.dialect() == PlotDialect::DMPL ? (c == 'E' || c == 'C') : !Is_number_start(c);
+  if (second) {
+    while (p != end && (kClass[*p] & kBeforeSecond) != 0) ++p;
+    if (p == end) return false;
+    t.text[1] = static_cast<char>(*p++);
+    t.length = 2;
+  }
+  t.text[0] = Upper(t.text[0]);
+  t.text[1] = Upper(t.text[1]);
+  r.Consume(static_cast<std::size_t>(p - start));
+  return true;
+}
+
+}  // namespace
+
+int Number_token_ahead(PlotReader& r) {
+  const std::uint8_t* const start = r.ahead();
+  const std::uint8_t* const end = start + r.ahead_size();
+  const std::uint8_t* p = start;
+  while (p != end && (kClass[*p] & kBeforeToken) != 0) ++p;
+  if (p == end || (kClass[*p] & kNumber) == 0) return -1;
+  r.Consume(static_cast<std::size_t>(p - start));
+  return *p;
+}
+
 Token Read_mnemonic(PlotReader& r) {
   Token t;
+  if (Scan_mnemonic(r, t)) return t;
+  t = Token();
   int c = r.Get();
   while (In(c, kBeforeToken)) c = r.Get();
   if (c == PlotReader::kEnd) {
@@ -168,7 +209,55 @@ float Number_text_value(std::string_view text) {
   return static_cast<float>(v);
 }
 
+namespace {
+
+// The plain integer case of Read_number on the bytes read ahead: blanks, an
+// optional '-', one to nine digits, then a byte that ends the number. false
+// (nothing consumed) for anything else, or where the buffer ends first.
+bool Scan_integer(PlotReader& r, float& value) {
+  const std::uint8_t* const start = r.ahead();
+  const std::size_t size = r.ahead_size();
+  // Room for the sign, nine digits and the byte after them.
+  constexpr std::size_t kRoom = 11;
+  if (size <= kRoom) return false;
+  const std::uint8_t* const limit = start + (size - kRoom);
+  const std::uint8_t* p = start;
+  while ((kClass[*p] & kBeforeNumber) != 0) {
+    if (++p == limit) return false;
+  }
+  const bool negative = *p == '-';
+  p += negative;
+  // Eight bytes at once (at least eleven lie ahead): the digits before the
+  // first other byte, valued together. A byte b is a digit when its high
+  // nibble is 3 and b + 6 keeps it so; a carry out of a byte of 0xFA or
+  // more reaches only bytes after that non-digit.
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3333333333333333ull;
+  const std::uint64_t test = (word & kHigh) | (((word + 0x0606060606060606ull) & kHigh) >> 4);
+  const std::uint64_t other = test ^ kThrees;  // nonzero bytes: not digits
+  const int count = other == 0 ? 8 : std::countr_zero(other) / 8;
+  if (count == 0) return false;
+  // The digits to the top bytes, zeros (as digit 0) below them, then pairs,
+  // fours and eights of digits combined.
+  std::uint64_t v = (word & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - count));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+  v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+  std::uint32_t n = static_cast<std::uint32_t>(v);
+  p += count;
+  if (count == 8 && static_cast<unsigned>(*p - '0') <= 9) n = n * 10 + static_cast<unsigned>(*p++ - '0');
+  if ((kClass[*p] & (kNumber | kLineEnd)) != 0) return false;
+  if (*p == static_cast<std::uint8_t>(r.separator())) ++p;
+  r.Consume(static_cast<std::size_t>(p - start));
+  value = static_cast<float>(negative ? -static_cast<double>(n) : static_cast<double>(n));
+  return true;
+}
+
+}  // namespace
+
 float Read_number(PlotReader& r) {
+  if (float v; Scan_integer(r, v)) return v;
   std::array<char, kNumberTextSize> text;
   int length = 0;
   int c = r.Get();

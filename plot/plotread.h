@@ -78,6 +78,13 @@ class PlotReader {
   // kMaxRewind bytes back; false (and nothing changes) otherwise.
   bool Rewind(long long mark);
 
+  // The bytes read ahead and not yet consumed, for scanners that look at
+  // several at once; Consume(n) takes n of them as n Get() calls would.
+  // Empty at the end of the buffer: Get() then reads the next block.
+  const std::uint8_t* ahead() const { return buf_.get() + pos_; }
+  std::size_t ahead_size() const { return end_ - pos_; }
+  void Consume(std::size_t n) { pos_ += n; }
+
  private:
   int Get_slow();
 
@@ -112,6 +119,11 @@ constexpr bool Is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && 
 // space and ';' before the second are skipped. A file that ends before the
 // second character gives a one-character token.
 Token Read_mnemonic(PlotReader& r);
+// When the next token starts a number and lies in the bytes read ahead:
+// consumes what Read_mnemonic skips before it and returns its first byte
+// (not consumed), for the interpreter's run of coordinate pairs; -1, and
+// nothing consumed, otherwise.
+int Number_token_ahead(PlotReader& r);
 inline bool Token_is(const Token& t, PlotDialect dialect, int slot) {
   return !t.end && Slot_is(dialect, slot, t.view());
 }

@@ -100,8 +100,9 @@ void AxisScaler::Set(const PlotState& s, int axis) {
   quick_ = span_ != 0 && range_ < k31 && range_ > -k31;
   if (quick_) {
     offset_ = static_cast<std::int64_t>(umin_) * range_ / span_;
-    inverse_ = 1.0 / static_cast<double>(span_);
+    span_d_ = static_cast<double>(span_);
   }
+  ratio_ = quick_ && range_ % span_ == 0 ? range_ / span_ : 0;
 }
 
 bool AxisScaler::Matches(const PlotState& s, int axis) const {
@@ -110,33 +111,11 @@ bool AxisScaler::Matches(const PlotState& s, int axis) const {
          p1_ == (y ? s.P1.y : s.P1.x) && p2_ == (y ? s.P2.y : s.P2.x);
 }
 
-std::int32_t AxisScaler::operator()(std::int32_t v) const {
-  if (!on_) return v;
-  if (!quick_) {
-    if (span_ == 0) return p1_;
-    const __int128 range = range_;
-    return Clamp_to_int32(p1_ + v * range / span_ - umin_ * range / span_);
-  }
-  const std::int64_t n = v * range_;
-  constexpr std::int64_t kExact = std::int64_t{1} << 53;
-  std::int64_t q;
-  if (n < kExact && n > -kExact) {
-    // The reciprocal's quotient is off by at most one; the remainder puts
-    // it right (truncation toward zero, as the integer division).
-    q = static_cast<std::int64_t>(static_cast<double>(n) * inverse_);
-    std::int64_t r = n - q * span_;
-    const std::int64_t sign = span_ > 0 ? 1 : -1, size = span_ > 0 ? span_ : -span_;
-    if (n >= 0) {
-      while (r < 0) q -= sign, r += size;
-      while (r >= size) q += sign, r -= size;
-    } else {
-      while (r > 0) q += sign, r -= size;
-      while (r <= -size) q -= sign, r += size;
-    }
-  } else {
-    q = n / span_;
-  }
-  return Clamp_to_int32(static_cast<__int128>(p1_) + q - offset_);
+std::int32_t AxisScaler::Slow(std::int32_t v) const {
+  if (span_ == 0) return p1_;
+  const __int128 range = range_;
+  if (quick_) return Clamp_to_int32(static_cast<__int128>(p1_) + v * range_ / span_ - offset_);
+  return Clamp_to_int32(p1_ + v * range / span_ - umin_ * range / span_);
 }
 
 std::int32_t Plotter_to_user(const PlotState& s, int axis, std::int32_t v) {

@@ -80,14 +80,37 @@ class AxisScaler {
  public:
   void Set(const PlotState& state, int axis);
   bool Matches(const PlotState& state, int axis) const;
-  std::int32_t operator()(std::int32_t v) const;
+  std::int32_t operator()(std::int32_t v) const {
+    if (!on_) return v;
+    if (ratio_ != 0) {
+      // The span divides the range: v * range / span is v * ratio_ exactly.
+      const std::int64_t r = p1_ + v * ratio_ - offset_;  // |v * ratio_| < 2^62
+      return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(r);
+    }
+    if (quick_) {
+      // v * range_ fits in 64 bits (range within 31 bits). Below 2^53 the
+      // quotient of two doubles, truncated, is the integer quotient: a
+      // correctly rounded quotient never reaches the next integer.
+      const std::int64_t n = v * range_;
+      if (n < kExact && n > -kExact) {
+        const std::int64_t q = static_cast<std::int64_t>(static_cast<double>(n) / span_d_);
+        const std::int64_t r = p1_ + q - offset_;  // |q| < 2^53, |offset_| < 2^62
+        return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(r);
+      }
+    }
+    return Slow(v);
+  }
 
  private:
+  static constexpr std::int64_t kExact = std::int64_t{1} << 53;
+  std::int32_t Slow(std::int32_t v) const;
+
   bool on_ = false;
   std::int32_t umin_ = 0, umax_ = 0, p1_ = 0, p2_ = 0;
   std::int64_t span_ = 1, range_ = 0, offset_ = 0;  // offset_ = umin * range / span
-  double inverse_ = 1.0;                            // 1 / span
-  bool quick_ = false;                              // range within 31 bits
+  double span_d_ = 1.0;                             // span_
+  std::int64_t ratio_ = 0;                          // range_ / span_ when exact (and quick_), else 0
+  bool quick_ = false;                              // span_ != 0, range within 31 bits
 };
 
 // Input P1 and P2 from the numbers an IP command actually carried:
