@@ -26,9 +26,9 @@ using Call = FaultFileSystem::Call;
 using Bytes = std::vector<unsigned char>;
 using Files = std::map<std::string, Bytes>;
 
-inline Files Snapshot(const fs::path &dir) {
+inline Files Snapshot(const fs::path& dir) {
   Files files;
-  for (const auto &e : fs::directory_iterator(dir))
+  for (const auto& e : fs::directory_iterator(dir))
     files[e.path().filename().string()] = testsupport::ReadBytes(e.path());
   return files;
 }
@@ -46,7 +46,7 @@ struct Outcome {
 struct Expect {
   Call kind;
   std::string file;
-  std::function<std::string(const fs::path &dir)> error;
+  std::function<std::string(const fs::path& dir)> error;
 };
 
 struct Operation {
@@ -55,29 +55,29 @@ struct Operation {
   std::string output;  // the file the run replaces
   int error_status;    // what a failed run ends with
   std::vector<Expect> errors;
-  std::function<Outcome(const fs::path &)> run;
+  std::function<Outcome(const fs::path&)> run;
 };
 
 // How `got` differs from `want`, file by file; "" when they are the same.
-inline std::string Differences(const Files &got, const Files &want) {
+inline std::string Differences(const Files& got, const Files& want) {
   std::string out;
-  for (const auto &[name, bytes] : got) {
+  for (const auto& [name, bytes] : got) {
     auto it = want.find(name);
     if (it == want.end())
       out += name + " written; ";
     else if (it->second != bytes)
       out += name + " changed; ";
   }
-  for (const auto &[name, bytes] : want)
+  for (const auto& [name, bytes] : want)
     if (!got.count(name)) out += name + " gone; ";
   return out;
 }
 
-inline void Put(const fs::path &dir, const Files &files) {
-  for (const auto &[name, bytes] : files) testsupport::WriteBytes(dir / name, bytes);
+inline void Put(const fs::path& dir, const Files& files) {
+  for (const auto& [name, bytes] : files) testsupport::WriteBytes(dir / name, bytes);
 }
 
-inline const char *KindName(Call k) {
+inline const char* KindName(Call k) {
   switch (k) {
     case Call::kOpen:
       return "open";
@@ -91,12 +91,12 @@ inline const char *KindName(Call k) {
   return "?";
 }
 
-inline void ExpectEachCallFailsInTurn(const std::vector<Operation> &operations) {
+inline void ExpectEachCallFailsInTurn(const std::vector<Operation>& operations) {
   const struct {
     Call kind;
     int error;
   } kinds[] = {{Call::kOpen, EACCES}, {Call::kWrite, ENOSPC}, {Call::kFsync, EIO}, {Call::kRename, EIO}};
-  for (const Operation &op : operations) {
+  for (const Operation& op : operations) {
     SCOPED_TRACE(op.name);
     FaultFileSystem fault;
 
@@ -114,7 +114,7 @@ inline void ExpectEachCallFailsInTurn(const std::vector<Operation> &operations) 
       ASSERT_NE(done[op.output], op.files.count(op.output) ? op.files.at(op.output) : Bytes{});
     }
 
-    for (const auto &k : kinds) {
+    for (const auto& k : kinds) {
       for (bool persist : {false, true}) {
         int failed_runs = 0;
         for (int n = 1;; ++n) {
@@ -139,7 +139,7 @@ inline void ExpectEachCallFailsInTurn(const std::vector<Operation> &operations) 
           ++failed_runs;
           SCOPED_TRACE("failed on " + file);
           std::string error = "(no " + std::string(KindName(k.kind)) + " of " + file + " may fail the run)";
-          for (const Expect &e : op.errors)
+          for (const Expect& e : op.errors)
             if (e.kind == k.kind && e.file == file) error = e.error(t.path());
           EXPECT_EQ(o.status, op.error_status);
           EXPECT_EQ(o.error, error);
@@ -150,7 +150,7 @@ inline void ExpectEachCallFailsInTurn(const std::vector<Operation> &operations) 
         // Every kind the operation makes fails at least once (the
         // conversions to derived files and the translation make no fsync).
         const bool makes =
-            std::any_of(op.errors.begin(), op.errors.end(), [&](const Expect &e) { return e.kind == k.kind; });
+            std::any_of(op.errors.begin(), op.errors.end(), [&](const Expect& e) { return e.kind == k.kind; });
         EXPECT_EQ(failed_runs > 0, makes) << KindName(k.kind);
       }
     }

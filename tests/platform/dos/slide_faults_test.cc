@@ -1,6 +1,7 @@
-// Lanternbox's library rewrites (a, d, u) and conversions (c, cB, h, -)
-// under every file fault in turn: the old library or output stays byte for
-// byte, with the error line and exit status of the command line.
+// Lanternbox's library rewrites (a, d, u), extraction (e) and conversions
+// (c, cB, h, -) under every file fault in turn: the old library or output
+// stays byte for byte, with the error line and exit status of the command
+// line.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,13 +18,13 @@ Bytes Slide(int vectors) {
   slidegen::SlideBuilder b;
   b.Colour(1);
   for (int i = 0; i < vectors; ++i) b.Vector(i, 2 * i, 3 * i + 1, 100 - i);
-  const auto &v = b.End().bytes();
+  const auto& v = b.End().bytes();
   return Bytes(v.begin(), v.end());
 }
 
 // The command line run in-process in `dir`, with `input` as the keys typed;
 // the error exit unwinds to here as it does to main.
-Outcome RunLantbx(const fs::path &dir, const std::vector<std::string> &args, const std::string &input) {
+Outcome RunLantbx(const fs::path& dir, const std::vector<std::string>& args, const std::string& input) {
   testsupport::TempDir keys_dir;
   testsupport::WriteBytes(keys_dir / "keys", Bytes(input.begin(), input.end()));
   const int keys = ::open((keys_dir / "keys").c_str(), O_RDONLY | O_CLOEXEC);
@@ -42,7 +43,7 @@ Outcome RunLantbx(const fs::path &dir, const std::vector<std::string> &args, con
   try {
     slide::prog.argv[1] = slide::Setflags(slide::prog.argv[1].c_str());
     slide::Branch();
-  } catch (const slide::ProgramExit &e) {
+  } catch (const slide::ProgramExit& e) {
     o.status = e.status;
   }
   std::fflush(stdout);
@@ -55,16 +56,16 @@ Outcome RunLantbx(const fs::path &dir, const std::vector<std::string> &args, con
   return o;
 }
 
-std::function<std::string(const fs::path &)> ErrLine(const std::string &text) {
-  return [line = "\nError: " + text + ".\n"](const fs::path &) { return line; };
+std::function<std::string(const fs::path&)> ErrLine(const std::string& text) {
+  return [line = "\nError: " + text + ".\n"](const fs::path&) { return line; };
 }
 
-std::function<Outcome(const fs::path &)> Lantbx(std::vector<std::string> args, std::string input = "") {
-  return [args, input](const fs::path &dir) { return RunLantbx(dir, args, input); };
+std::function<Outcome(const fs::path&)> Lantbx(std::vector<std::string> args, std::string input = "") {
+  return [args, input](const fs::path& dir) { return RunLantbx(dir, args, input); };
 }
 
 // The library of slides A and B as the program writes it.
-Bytes Library(const Bytes &a, const Bytes &b) {
+Bytes Library(const Bytes& a, const Bytes& b) {
   const std::string_view id = "AutoCAD Slide Library 1.0\r\n\x1a";
   Bytes lib(id.begin(), id.end());
   lib.resize(32, 0);
@@ -105,14 +106,35 @@ TEST(FileFaults, LibraryRewritesKeepTheLibrary) {
   });
 }
 
+// Over an old slide the user allows replacing, and where there is none.
+TEST(FileFaults, ExtractionKeepsTheOldSlide) {
+  const Bytes a = Slide(1), big = Slide(4000);
+  const Files library = {{"DEMO.SLB", Library(a, big)}};
+  Files with_old = library;
+  with_old["B.SLD"] = {'o', 'l', 'd'};
+  const std::vector<Expect> errors = {
+      {Call::kOpen, "DEMO.SLB", ErrLine("Can't open library file: DEMO.SLB")},
+      {Call::kOpen, "LANTBX.$$1", ErrLine("Can't open new slide file: B.SLD")},
+      {Call::kWrite, "LANTBX.$$1", ErrLine("Can't write file: B.SLD")},
+      {Call::kRename, "LANTBX.$$1", ErrLine("Can't write file: B.SLD")},
+  };
+  ExpectEachCallFailsInTurn({
+      {"lantbx e", library, "B.SLD", 1, errors, Lantbx({"E", "DEMO", "B"})},
+      {"lantbx e over an old slide", with_old, "B.SLD", 1, errors, Lantbx({"E", "DEMO", "B"}, "Y")},
+  });
+}
+
 TEST(FileFaults, ConversionsKeepTheOldOutput) {
   const Bytes slide = Slide(12000), old = {'o', 'l', 'd'};
   const auto open_slide = ErrLine("Can't open slide file: PLAN.SLD");
-  // Over an old output the user allows replacing.
-  auto conversion = [&](const std::string &option, const std::string &output, const std::string &open_error) {
+  // Over an old output the user allows replacing, and where there is none.
+  auto conversion = [&](const std::string& option, const std::string& output, const std::string& open_error,
+                        bool over_old) {
     const auto write = ErrLine("Can't write file: " + output);
-    return Operation{"lantbx " + option,
-                     {{"PLAN.SLD", slide}, {output, old}},
+    Files files = {{"PLAN.SLD", slide}};
+    if (over_old) files[output] = old;
+    return Operation{"lantbx " + option + (over_old ? " over an old output" : ""),
+                     files,
                      output,
                      1,
                      {{Call::kOpen, "PLAN.SLD", open_slide},
@@ -124,9 +146,12 @@ TEST(FileFaults, ConversionsKeepTheOldOutput) {
   // The slide converted in place is the user's own: flushed to disk.
   const auto write_slide = ErrLine("Can't write file: PLAN.SLD");
   ExpectEachCallFailsInTurn({
-      conversion("C", "PLAN.DXF", "Can't open .DXF file: PLAN.DXF"),
-      conversion("CB", "PLAN.DXF", "Can't open .DXF file: PLAN.DXF"),
-      conversion("H", "PLAN.PLT", "Can't open plot file: PLAN.PLT"),
+      conversion("C", "PLAN.DXF", "Can't open .DXF file: PLAN.DXF", true),
+      conversion("C", "PLAN.DXF", "Can't open .DXF file: PLAN.DXF", false),
+      conversion("CB", "PLAN.DXF", "Can't open .DXF file: PLAN.DXF", true),
+      conversion("CB", "PLAN.DXF", "Can't open .DXF file: PLAN.DXF", false),
+      conversion("H", "PLAN.PLT", "Can't open plot file: PLAN.PLT", true),
+      conversion("H", "PLAN.PLT", "Can't open plot file: PLAN.PLT", false),
       {"lantbx -",
        {{"PLAN.SLD", slide}},
        "PLAN.SLD",
