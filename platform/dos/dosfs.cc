@@ -225,18 +225,10 @@ bool Rename(std::string_view from, std::string_view to) {
 }
 
 long long FileLength(std::FILE* f) {
+  struct stat st;
   if (std::fflush(f) != 0 && std::ferror(f)) return -1;
-  if (const int fd = ::fileno(f); fd >= 0) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return -1;
-    return static_cast<long long>(st.st_size);
-  }
-  // A writing stream has no descriptor to show: its end, found by seeking.
-  const off64_t at = ::ftello64(f);
-  if (at < 0 || ::fseeko64(f, 0, SEEK_END) != 0) return -1;
-  const off64_t length = ::ftello64(f);
-  if (::fseeko64(f, at, SEEK_SET) != 0) return -1;
-  return static_cast<long long>(length);
+  if (::fstat(::fileno(f), &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
 }
 
 namespace {

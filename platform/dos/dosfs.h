@@ -38,7 +38,8 @@ bool Exists(std::string_view dos_path);
 bool IsDirectory(std::string_view dos_path);
 bool Remove(std::string_view dos_path);
 bool Rename(std::string_view from, std::string_view to);
-// Length of an open stream's file, -1 on error.
+// Length of the file of a stream opened for reading, -1 on error (and for a
+// writing stream, which has no descriptor).
 long long FileLength(std::FILE* f);
 
 // How Commit() makes the new file last.

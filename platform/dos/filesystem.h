@@ -4,9 +4,9 @@
 // of a file it writes, through the installed FileSystem, so a test can fail
 // any one of them (a full disk, an I/O error, a refused permission) without
 // a real fault. Descriptors are the host's: an implementation decides whether
-// a call succeeds and leaves the work to the host, and dosfs reads, seeks and
-// stats descriptors directly. Read-only lookups (stat, directory listings)
-// are not behind the seam: nothing needs them to fail.
+// a call succeeds and leaves the work to the host, and dosfs reads, seeks,
+// stats and duplicates descriptors directly. Read-only lookups (stat,
+// directory listings) are not behind the seam: nothing needs them to fail.
 #pragma once
 
 #include <sys/types.h>
