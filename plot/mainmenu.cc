@@ -225,12 +225,12 @@ void Main_menu() {
   }
 }
 
-void Plot_control(int operation) {
+bool Plot_control(int operation) {
   const std::string path = quil.plot_file();
   dos::File plot = dos::Open(path, "rb");
   if (!plot) {
     Error_box(0, Short_Name(path, 40));
-    return;
+    return false;
   }
   if (operation == kPlotTranslate) {
     TranslateJob job;
@@ -239,20 +239,20 @@ void Plot_control(int operation) {
     job.directory = quil.DefaultDir;
     job.OutputIsDxf = true;
     WindowTranslatorUi ui;
-    Translate_plot(job, Translator_settings(), ui);
-    return;
+    return Translate_plot(job, Translator_settings(), ui).end == TranslateResult::End::Completed;
   }
   const std::unique_ptr<cxl::SavedScreen> text_screen = cxl::ssave();
   if (!text_screen) {
     Error_box(20, "Main Screen Save");
-    return;
+    return false;
   }
   if (!dosprog::StartGraphicsMode(Settings().ScreenType(), dosprog::GraphicsProfile{false})) {
     Error_box(2);
     cxl::srestore(*text_screen);
-    return;
+    return false;
   }
   Display_mode(plot.get(), *text_screen);
+  return true;
 }
 
 }  // namespace plot

@@ -68,9 +68,11 @@ void Show_current_settings();
 void Main_menu();
 
 // Opens the selected plot and displays it, or translates the whole plot to
-// DXF. A failure is reported in the error box and ends the operation.
+// DXF. A failure is reported in the error box and ends the operation; false
+// when the plot could not be opened or shown, or the translation did not
+// complete (failed, aborted, overwrite declined).
 inline constexpr int kPlotTranslate = 1;
 inline constexpr int kPlotDisplay = 2;
-void Plot_control(int operation);
+bool Plot_control(int operation);
 
 }  // namespace plot

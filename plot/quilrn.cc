@@ -19,8 +19,6 @@
 #include "plot/mainmenu.h"
 #include "plot/sendplot.h"
 #include "plot/settings.h"
-#include "plot/translate.h"
-#include "plot/translateui.h"
 
 namespace plot {
 namespace {
@@ -98,27 +96,6 @@ bool Help_or_version(std::string_view arg) {
   return true;
 }
 
-// quilrn -D: the translation of the whole plot, as the menu's "Translate
-// plot to DXF" runs it; 0 when the DXF is in place, 1 when the plot could
-// not be opened, the translation failed or the user aborted it (Esc, or an
-// overwrite declined).
-int Translate_command_line() {
-  const std::string path = quil.plot_file();
-  dos::File plot = dos::Open(path, "rb");
-  if (!plot) {
-    Error_box(0, Short_Name(path, 40));
-    return 1;
-  }
-  TranslateJob job;
-  job.plot = plot.get();
-  job.plot_path = quil.SelectedPlot;
-  job.directory = quil.DefaultDir;
-  job.OutputIsDxf = true;
-  WindowTranslatorUi ui;
-  const TranslateResult result = Translate_plot(job, Translator_settings(), ui);
-  return result.end == TranslateResult::End::Completed ? 0 : 1;
-}
-
 int Run(int argc, char** argv) {
   if (argc > 1 && Help_or_version(argv[1])) return 0;
   if (argc > 1) {
@@ -147,7 +124,7 @@ int Run(int argc, char** argv) {
   switch (action) {
     case CommandAction::kMenu: Main_menu(); break;
     case CommandAction::kDisplay: Plot_control(kPlotDisplay); break;
-    case CommandAction::kTranslate: status = Translate_command_line(); break;
+    case CommandAction::kTranslate: status = Plot_control(kPlotTranslate) ? 0 : 1; break;
     case CommandAction::kSend:
       status = Plot_file(quil.plot_file(), true, true) == 1 ? 0 : 1;
       break;

@@ -8,6 +8,7 @@
 # the same slide scaled and placed so, pixel for pixel.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 set -u
+. "$(dirname "$0")/../support/xvfb.sh"
 lantbx=$(realpath "$1")
 mksamples=$(realpath "$2")
 for tool in Xvfb xdotool import convert compare; do
@@ -15,7 +16,6 @@ for tool in Xvfb xdotool import convert compare; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
 run_pid=
 cleanup() {
   [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
@@ -30,14 +30,7 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+xvfb_start 1920x1200
 
 "$mksamples" "$work" >/dev/null || fail "cannot write the samples"
 (cd "$work" && DOSPC_SCREEN=headless DOSPC_SNAP="$work" DOSPC_KEYS='{snap:ref}x' "$lantbx" s plan >/dev/null 2>&1) ||

@@ -3,11 +3,11 @@
 # runs sdl_probe in it, types a key, clicks and presses Ctrl-C with xdotool,
 # and checks what the probe saw. Exits 77 (skipped) without Xvfb or xdotool.
 set -u
+. "$(dirname "$0")/../support/xvfb.sh"
 probe=$1
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
 
 work=$(mktemp -d)
-xvfb_pid=
 probe_pid=
 cleanup() {
   [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null
@@ -26,15 +26,7 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+xvfb_start 1024x768
 
 # Waits until the probe's output has line $1 (up to 15 s).
 expect_line() {

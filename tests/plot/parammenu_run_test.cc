@@ -4,6 +4,7 @@
 // the executable, refusals, help on F1.
 //
 // Golden files are rewritten only on purpose: QUILRN_UPDATE_GOLDEN=1.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@ class Params : public ::testing::Test {
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     dir_ = fs::temp_directory_path() / ("quilrn-params-" + name);
+    lock_ = std::make_unique<testsupport::DirectoryLock>(dir_);
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "snap");
@@ -39,7 +41,10 @@ class Params : public ::testing::Test {
     for (const char* f : {"quilrn", "QUILRN.EMU", "QUILRN.HLP", "QUILRN.PDL"})
       if (fs::exists(built.parent_path() / f)) fs::copy_file(built.parent_path() / f, dir_ / "bin" / f);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    lock_.reset();
+  }
 
   fs::path exe() const { return dir_ / "bin" / "quilrn"; }
 
@@ -94,6 +99,7 @@ class Params : public ::testing::Test {
     return block;
   }
 
+  std::unique_ptr<testsupport::DirectoryLock> lock_;
   fs::path dir_;
 };
 

@@ -3,6 +3,7 @@
 // of the executable.
 //
 // Golden files are rewritten only on purpose: QUILRN_UPDATE_GOLDEN=1.
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,7 @@ class Quilrn : public ::testing::Test {
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     dir_ = fs::temp_directory_path() / ("quilrn-e2e-" + name);
+    lock_ = std::make_unique<testsupport::DirectoryLock>(dir_);
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "snap");
@@ -57,7 +59,10 @@ class Quilrn : public ::testing::Test {
       fs::copy_file(built.parent_path() / f, dir_ / "bin" / f);
     std::ofstream(dir_ / "PART1.PLT") << "IN;SP1;PU0,0;PD100,100;\n";
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    lock_.reset();
+  }
 
   fs::path exe() const { return dir_ / "bin" / "quilrn"; }
   void Write_emu(std::string_view text) { std::ofstream(dir_ / "bin" / "QUILRN.EMU", std::ios::trunc) << text; }
@@ -85,6 +90,7 @@ class Quilrn : public ::testing::Test {
     EXPECT_EQ(got, ReadText(golden)) << "differs from " << golden;
   }
 
+  std::unique_ptr<testsupport::DirectoryLock> lock_;
   fs::path dir_;
 };
 

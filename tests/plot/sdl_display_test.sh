@@ -5,13 +5,13 @@
 # same window given by its key script. Exits 77 (skipped) without Xvfb or
 # xdotool.
 set -u
+. "$(dirname "$0")/../support/xvfb.sh"
 quilrn=$1
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "$tool missing"; exit 77; }
 done
 
 work=$(mktemp -d)
-xvfb_pid=
 run_pid=
 cleanup() {
   [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
@@ -44,14 +44,7 @@ printf '%s' "$plot" >"$work/sdl/PART1.PLT"
   timeout 60 "$work/bin/quilrn" PART1 </dev/null >/dev/null 2>&1)
 cmp -s "$work/ref/QUILRN.PLT" "$work/whole/QUILRN.PLT" && fail "the scripted window did not zoom"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+xvfb_start 1024x768
 
 (cd "$work/sdl" && DOSPC_SCREEN=sdl DOSPC_MOUSE=1 SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
   SDL_FRAMEBUFFER_ACCELERATION=0 exec timeout 60 "$work/bin/quilrn" PART1 </dev/null >"$work/out" 2>"$work/err") &

@@ -37,6 +37,21 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// An exclusive lock beside a test directory of fixed name (one whose path
+// shows on a golden screen): runs of the same test from other builds or
+// checkouts take turns with the directory instead of removing it under each
+// other. Released by the destructor.
+class DirectoryLock {
+ public:
+  explicit DirectoryLock(const std::filesystem::path& dir);
+  ~DirectoryLock();
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 std::string ReadText(const std::filesystem::path& p);
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& p);
 void WriteBytes(const std::filesystem::path& p, const std::vector<unsigned char>& bytes);
