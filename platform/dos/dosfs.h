@@ -71,6 +71,7 @@ class ReplaceFile {
   ReplaceFile& operator=(const ReplaceFile&) = delete;
 
   bool ok() const { return file_ != nullptr; }
+  // A writing stream, as Open() gives one.
   std::FILE* get() const { return file_.get(); }
   // A further stream writing at the same position, for a writer that closes
   // its stream itself (an OutBuf); get() stays open until Commit().
