@@ -1,10 +1,11 @@
 // Lanternbox's library rewrites (a, d, u), extraction (e) and conversions
 // (c, cB, h, -) under every file fault in turn: the old library or output
 // stays byte for byte, with the error line and exit status of the command
-// line.
+// line. Also the settings saved into an executable, which both programs do.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/exemod.h"
 #include "slide/error.h"
 #include "slide/operations.h"
 #include "slide/program.h"
@@ -162,6 +163,31 @@ TEST(FileFaults, ConversionsKeepTheOldOutput) {
         {Call::kFsync, "LANTBX.$$1", write_slide},
         {Call::kRename, "LANTBX.$$1", write_slide}},
        Lantbx({"-", "PLAN"})},
+  });
+}
+
+// The settings saved into the executable are the user's own too: the
+// program file is replaced whole, flushed to disk, or not at all.
+TEST(FileFaults, SavedSettingsKeepTheExecutable) {
+  const std::string marker = "TestMrk";
+  Bytes exe(100000, 'x');
+  const Bytes block = {'T', 'e', 's', 't', 'M', 'r', 'k', 0, 0, 0, 0, 0, 1, 2, 3, 4};
+  exe.insert(exe.begin() + 50000, block.begin(), block.end());
+  const auto none = [](const fs::path&) { return std::string(); };
+  ExpectEachCallFailsInTurn({
+      {"Update_Exe_File",
+       {{"PROG", exe}},
+       "PROG",
+       kExeCannotOpen,
+       {{Call::kOpen, "PROG", none},
+        {Call::kOpen, "PROG.$$$", none},
+        {Call::kWrite, "PROG.$$$", none},
+        {Call::kFsync, "PROG.$$$", none},
+        {Call::kRename, "PROG.$$$", none}},
+       [marker](const fs::path& dir) {
+         std::vector<std::uint8_t> settings = {'T', 'e', 's', 't', 'M', 'r', 'k', 0, 0, 0, 0, 0, 9, 9, 9, 9};
+         return Outcome{Update_Exe_File((dir / "PROG").string(), marker, 0, settings, 0), ""};
+       }},
   });
 }
 
