@@ -181,13 +181,9 @@ TranslateResult Translator::Run() {
   if (dos::Exists(output) && !ui_.Ok_to_overwrite(output)) return Finish(End::Declined);
 
   dos::ReplaceFile temp(output, kTempName);
-  std::FILE* stream = nullptr;
-  if (temp.ok()) {
-    // The buffer owns a stream of its own on the temporary file, which the
-    // ReplaceFile keeps open until it renames it.
-    const int fd = ::dup(::fileno(temp.get()));
-    if (fd >= 0 && !(stream = ::fdopen(fd, "wb"))) ::close(fd);
-  }
+  // The buffer owns a stream of its own on the temporary file, which the
+  // ReplaceFile keeps open until it renames it.
+  std::FILE* stream = temp.NewStream();
   if (!stream) {
     ui_.Error(kErrTempFile, Join(dir, kTempName));
     return Finish(End::Failed);

@@ -1,7 +1,5 @@
 #include "slide/convert.h"
 
-#include <unistd.h>
-
 #include "common/filenames.h"
 #include "common/questions.h"
 #include "slide/libwrite.h"
@@ -26,8 +24,7 @@ bool OpenConversion(const char* extension, std::string* output_path, int create_
   if (!files->output->ok()) Error_and_out(create_error);
   // The buffer closes a stream of its own; the ReplaceFile keeps its one
   // open until it renames the file.
-  const int fd = ::dup(::fileno(files->output->get()));
-  if (fd >= 0 && !(files->stream = ::fdopen(fd, "wb"))) ::close(fd);
+  files->stream = files->output->NewStream();
   if (!files->stream) Error_and_out(create_error);
   return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/dos/dosfs.h"
 
+#include "platform/dos/filesystem.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -70,7 +72,81 @@ int OpenFlags(const char* mode) {
   }
 }
 
+class PosixFileSystem final : public FileSystem {
+ public:
+  int Open(const char* path, int flags, mode_t mode) override { return ::open(path, flags, mode); }
+  ssize_t Write(int fd, const void* data, std::size_t size) override { return ::write(fd, data, size); }
+  int Fsync(int fd) override { return ::fsync(fd); }
+  int Close(int fd) override { return ::close(fd); }
+  int Rename(const char* from, const char* to) override { return ::rename(from, to); }
+  int Unlink(const char* path) override { return ::unlink(path); }
+};
+
+PosixFileSystem g_host;
+std::atomic<FileSystem*> g_fs{&g_host};
+
+FileSystem& Fs() { return *g_fs.load(std::memory_order_relaxed); }
+
+// Streams that write are fopencookie streams whose writes, and close, go
+// through the installed FileSystem: a plain fdopen stream would write behind
+// its back. The cost is one indirect call per buffer the stream hands on
+// (the converters' OutBuf hands on 256 KiB blocks unbuffered).
+struct StreamCookie {
+  int fd;
+};
+
+ssize_t CookieRead(void* cookie, char* data, size_t size) {
+  const int fd = static_cast<StreamCookie*>(cookie)->fd;
+  for (;;) {
+    const ssize_t n = ::read(fd, data, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+// All of `size` or what went out before an error (the stream then marks the
+// error): a short count from the host is not an error, so it is written on.
+ssize_t CookieWrite(void* cookie, const char* data, size_t size) {
+  const int fd = static_cast<StreamCookie*>(cookie)->fd;
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = Fs().Write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+int CookieSeek(void* cookie, off64_t* position, int whence) {
+  const off_t at = ::lseek(static_cast<StreamCookie*>(cookie)->fd, *position, whence);
+  if (at < 0) return -1;
+  *position = at;
+  return 0;
+}
+
+int CookieClose(void* cookie) {
+  auto* c = static_cast<StreamCookie*>(cookie);
+  const int result = Fs().Close(c->fd);
+  delete c;
+  return result;
+}
+
+// A writing stream on `fd`, which it closes; nullptr (fd closed) on failure.
+std::FILE* WritingStream(int fd, const char* mode) {
+  auto* cookie = new StreamCookie{fd};
+  std::FILE* f = ::fopencookie(cookie, mode, {CookieRead, CookieWrite, CookieSeek, CookieClose});
+  if (!f) {
+    delete cookie;
+    Fs().Close(fd);
+  }
+  return f;
+}
+
 }  // namespace
+
+FileSystem& HostFileSystem() { return g_host; }
+FileSystem& CurrentFileSystem() { return Fs(); }
+void SetFileSystem(FileSystem* fs) { g_fs.store(fs ? fs : &g_host, std::memory_order_relaxed); }
 
 std::string HostPath(std::string_view dos_path) {
   std::string_view rest = dos_path;
@@ -115,17 +191,18 @@ File Open(std::string_view dos_path, const char* mode) {
   int flags = OpenFlags(mode);
   if (flags < 0) return nullptr;
   if (flags != O_RDONLY) flags |= O_NOFOLLOW;
-  int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = Fs().Open(host.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
+    Fs().Close(fd);
     errno = EISDIR;
     return nullptr;
   }
+  if (flags != O_RDONLY) return File(WritingStream(fd, mode));
   std::FILE* f = ::fdopen(fd, mode);
   if (!f) {
-    ::close(fd);
+    Fs().Close(fd);
     return nullptr;
   }
   return File(f);
@@ -141,10 +218,10 @@ bool IsDirectory(std::string_view dos_path) {
   return ::stat(HostPath(dos_path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool Remove(std::string_view dos_path) { return ::unlink(HostPath(dos_path).c_str()) == 0; }
+bool Remove(std::string_view dos_path) { return Fs().Unlink(HostPath(dos_path).c_str()) == 0; }
 
 bool Rename(std::string_view from, std::string_view to) {
-  return ::rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
+  return Fs().Rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
 }
 
 long long FileLength(std::FILE* f) {
@@ -190,10 +267,10 @@ void UnregisterTemporary(int slot) {
 // Writes the directory entry of `host` (the rename that made it) to disk.
 bool SyncDirectoryOf(const std::string& host) {
   const std::string dir = DirOf(host);
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = Fs().Open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool good = ::fsync(fd) == 0;
-  ::close(fd);
+  const bool good = Fs().Fsync(fd) == 0;
+  Fs().Close(fd);
   return good;
 }
 
@@ -212,31 +289,38 @@ ReplaceFile::ReplaceFile(std::string_view target, std::string_view temp_name, Ta
       (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)))
     return;
   slot_ = RegisterTemporary(temp_host_);
-  ::unlink(temp_host_.c_str());  // a stale file or planted link; never followed
-  int fd = ::open(temp_host_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  Fs().Unlink(temp_host_.c_str());  // a stale file or planted link; never followed
+  const int fd = Fs().Open(temp_host_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     UnregisterTemporary(slot_);
     slot_ = -1;
     return;
   }
   if (::stat(target_host_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-  std::FILE* f = ::fdopen(fd, "w+b");
+  std::FILE* f = WritingStream(fd, "w+b");
   if (!f) {
-    ::close(fd);
-    ::unlink(temp_host_.c_str());
+    Fs().Unlink(temp_host_.c_str());
     UnregisterTemporary(slot_);
     slot_ = -1;
     return;
   }
+  fd_ = fd;
   file_.reset(f);
 }
 
 ReplaceFile::~ReplaceFile() { Abandon(); }
 
+std::FILE* ReplaceFile::NewStream() {
+  if (!file_) return nullptr;
+  // A second descriptor, so that closing this stream leaves the file open.
+  const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  return fd < 0 ? nullptr : WritingStream(fd, "wb");
+}
+
 void ReplaceFile::Abandon() {
   if (file_) {
     file_.reset();
-    ::unlink(temp_host_.c_str());
+    Fs().Unlink(temp_host_.c_str());
   }
   UnregisterTemporary(slot_);
   slot_ = -1;
@@ -245,17 +329,17 @@ void ReplaceFile::Abandon() {
 bool ReplaceFile::Commit(Durability durability) {
   if (!file_) return false;
   bool good = std::fflush(file_.get()) == 0 && !std::ferror(file_.get());
-  if (good && durability == Durability::kUserData) good = ::fsync(::fileno(file_.get())) == 0;
+  if (good && durability == Durability::kUserData) good = Fs().Fsync(fd_) == 0;
   std::FILE* f = file_.release();
   good = (std::fclose(f) == 0) && good;
-  if (good && ::rename(temp_host_.c_str(), target_host_.c_str()) == 0) {
+  if (good && Fs().Rename(temp_host_.c_str(), target_host_.c_str()) == 0) {
     UnregisterTemporary(slot_);
     slot_ = -1;
     // The new file is in place whatever the directory's flush says.
     if (durability == Durability::kUserData) SyncDirectoryOf(target_host_);
     return true;
   }
-  ::unlink(temp_host_.c_str());
+  Fs().Unlink(temp_host_.c_str());
   UnregisterTemporary(slot_);
   slot_ = -1;
   return false;

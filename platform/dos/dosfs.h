@@ -29,14 +29,17 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // fopen() through the DOS view. Modes as stdio ("rb", "wb", "w+b", "r+b").
 // Files opened for writing are never opened through a symbolic link planted
-// at their name: such a name fails to open (ELOOP).
+// at their name: such a name fails to open (ELOOP). Their streams write
+// through the installed FileSystem (filesystem.h) and have no descriptor
+// (fileno() gives -1).
 File Open(std::string_view dos_path, const char* mode);
 
 bool Exists(std::string_view dos_path);
 bool IsDirectory(std::string_view dos_path);
 bool Remove(std::string_view dos_path);
 bool Rename(std::string_view from, std::string_view to);
-// Length of an open stream's file, -1 on error.
+// Length of the file of a stream opened for reading, -1 on error (and for a
+// writing stream, which has no descriptor).
 long long FileLength(std::FILE* f);
 
 // How Commit() makes the new file last.
@@ -68,7 +71,12 @@ class ReplaceFile {
   ReplaceFile& operator=(const ReplaceFile&) = delete;
 
   bool ok() const { return file_ != nullptr; }
+  // A writing stream, as Open() gives one.
   std::FILE* get() const { return file_.get(); }
+  // A further stream writing at the same position, for a writer that closes
+  // its stream itself (an OutBuf); get() stays open until Commit().
+  // nullptr when that fails or !ok().
+  std::FILE* NewStream();
   // Flushes, checks for write errors and renames over the target. False
   // (temporary removed, target untouched) when anything failed.
   bool Commit(Durability durability = Durability::kDerived);
@@ -78,6 +86,7 @@ class ReplaceFile {
   std::string target_host_;
   std::string temp_host_;
   int slot_ = -1;  // in the temporary registry
+  int fd_ = -1;    // file_'s
   File file_;
 };
 

@@ -2,8 +2,6 @@
 // slide to HPGL (h, with End Point and Pen Order), and the format conversion
 // (+ and -). Every DXF written here is read back by ezdxf.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -477,53 +475,6 @@ TEST(Conversions, ErrorsRefusalsAndOverwrites) {
       EXPECT_EQ(FileBytes(t / "LANTBX.$$1" / "keep"), old_text);
     } else {
       EXPECT_FALSE(fs::exists(t / "LANTBX.$$1"));
-    }
-  }
-}
-
-// A full disk, as a file-size limit gives it: the run fails with error 24,
-// leaves no partial output and, for the format conversion, the slide intact.
-TEST(Conversions, WriteFailureIsAnError) {
-  SlideBuilder b;
-  b.Colour(1);
-  for (int i = 0; i < 400; ++i) b.Vector(i, i, i + 1, i + 2);
-  const Bytes slide = b.End().bytes();
-  struct Case {
-    const char* option;
-    const char* err;
-    const char* output;
-  } cases[] = {
-      {"c", "\nError: Can't write file: PLAN.DXF.\n", "PLAN.DXF"},
-      {"cb", "\nError: Can't write file: PLAN.DXF.\n", "PLAN.DXF"},
-      {"h", "\nError: Can't write file: PLAN.PLT.\n", "PLAN.PLT"},
-      {"-", "\nError: Can't write file: PLAN.SLD.\n", "LANTBX.$$1"},
-  };
-  const Bytes old_output = {'o', 'l', 'd'};
-  for (const auto& c : cases) {
-    // Without an output, and with an old one the user allows replacing: a
-    // full disk leaves the old one as it was, and no temporary.
-    for (bool existing : {false, true}) {
-      SCOPED_TRACE(std::string(c.option) + (existing ? " over an old output" : ""));
-      if (existing && c.option[0] == '-') continue;  // the slide itself is the output
-      TempDir t;
-      Write(t / "PLAN.SLD", slide);
-      if (existing) Write(t / c.output, old_output);
-      testsupport::RunOptions o;
-      o.cwd = t.path();
-      o.input = "y";
-      // 1024 bytes at most per file; the signal is ignored so the write fails.
-      auto r = testsupport::Run("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$1\" plan",
-                                            testsupport::LantbxPath(), c.option},
-                                o);
-      EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.err, c.err);
-      if (existing) {
-        EXPECT_EQ(FileBytes(t / c.output), old_output);
-      } else {
-        EXPECT_FALSE(fs::exists(t / c.output));
-      }
-      EXPECT_FALSE(fs::exists(t / "LANTBX.$$1"));
-      EXPECT_EQ(FileBytes(t / "PLAN.SLD"), slide);
     }
   }
 }

@@ -6,8 +6,6 @@
 // Extraction writes into the program's directory, so every test runs its own
 // copy of lantbx inside its temporary directory.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -117,15 +115,6 @@ class LibraryTest : public ::testing::Test {
     o.cwd = dir();
     o.input = input;
     return testsupport::Run((dir() / "lantbx").string(), args, o);
-  }
-  // The same with a file-size limit of 512 bytes: larger writes fail.
-  RunResult LantbxWithFullDisk(const std::vector<std::string>& args, const std::string& input = "") const {
-    testsupport::RunOptions o;
-    o.cwd = dir();
-    o.input = input;
-    std::vector<std::string> sh{"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" \"$@\"", (dir() / "lantbx").string()};
-    sh.insert(sh.end(), args.begin(), args.end());
-    return testsupport::Run("/bin/sh", sh, o);
   }
   void ExpectNoTemporaries() const {
     EXPECT_FALSE(Has("LANTBX.$$1"));
@@ -427,8 +416,8 @@ TEST_F(LibraryTest, ErrorLinesAndExitStatuses) {
   }
 }
 
-// A failed rewrite leaves the library byte for byte as it was and no
-// temporary file behind.
+// A rewrite refused part way leaves the library byte for byte as it was and
+// no temporary file behind (file faults: tests/platform/dos).
 TEST_F(LibraryTest, FailedRewritesKeepTheLibrary) {
   Bytes with_long = Header();
   PutEntry(with_long, "A", 104);
@@ -436,13 +425,11 @@ TEST_F(LibraryTest, FailedRewritesKeepTheLibrary) {
   with_long.resize(with_long.size() + 36, 0);
   with_long.insert(with_long.end(), a_.begin(), a_.end());
   with_long.insert(with_long.end(), b_.begin(), b_.end());
-  const Bytes big = Slide(200);  // beyond the 512-byte file-size limit
   struct Case {
     std::vector<std::string> args;
     std::string input;
     std::string err;
     std::function<void(const fs::path&)> setup;
-    bool full_disk = false;
   } cases[] = {
       {{"u", "demo", "a"}, "", ErrLine("Can't open slide file: A.SLD"), [](const fs::path& d) { fs::remove(d / "A.SLD"); }},
       {{"u", "demo", std::string(32, 'N')},
@@ -460,14 +447,6 @@ TEST_F(LibraryTest, FailedRewritesKeepTheLibrary) {
       {{"a", "demo", "d", "missing"}, "", ErrLine("Can't open slide file: MISSING.SLD"),
        [](const fs::path& d) { testsupport::WriteBytes(d / "D.SLD", Slide(4)); }},
       {{"i", "demo", "a", "missing"}, "y", ErrLine("Can't open slide file: MISSING.SLD"), nullptr},
-      {{"a", "demo", "big"}, "", ErrLine("Can't write file: DEMO.SLB"),
-       [&](const fs::path& d) { testsupport::WriteBytes(d / "BIG.SLD", big); }, true},
-      {{"u", "demo", "big"}, "", ErrLine("Can't write file: DEMO.SLB"),
-       [&](const fs::path& d) {
-         testsupport::WriteBytes(d / "BIG.SLD", big);
-         testsupport::WriteBytes(d / "DEMO.SLB", Library({{"BIG", Slide(1)}}));
-       },
-       true},
   };
   const Bytes original = Get("DEMO.SLB");
   const Bytes empty = Get("EMPTY.SLB");
@@ -479,7 +458,7 @@ TEST_F(LibraryTest, FailedRewritesKeepTheLibrary) {
     Put("A.SLD", a_);
     if (c.setup) c.setup(dir());
     const Bytes before = Get("DEMO.SLB");
-    auto r = c.full_disk ? LantbxWithFullDisk(c.args, c.input) : Lantbx(c.args, c.input);
+    auto r = Lantbx(c.args, c.input);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.err);
     EXPECT_TRUE(r.out.ends_with(kDone));
@@ -511,17 +490,6 @@ TEST_F(LibraryTest, NoTemporaryFileMeansError7AndNoChange) {
   EXPECT_FALSE(Has("NEW.SLB"));
 }
 
-TEST_F(LibraryTest, ReadOnlyDirectoryGivesError7) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  const Bytes original = Get("DEMO.SLB");
-  fs::permissions(dir(), fs::perms::owner_write, fs::perm_options::remove);
-  auto r = Lantbx({"d", "demo", "a"});
-  fs::permissions(dir(), fs::perms::owner_write, fs::perm_options::add);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, ErrLine("Can't open temporary file"));
-  EXPECT_EQ(Get("DEMO.SLB"), original);
-}
-
 TEST_F(LibraryTest, PlantedLinksAreNeverWrittenThrough) {
   const Bytes secret = {'k', 'e', 'e', 'p'};
   Put("VICTIM", secret);
@@ -546,22 +514,6 @@ TEST_F(LibraryTest, PlantedLinksAreNeverWrittenThrough) {
   r = Lantbx({"e", "demo", "b"});
   EXPECT_EQ(r.err, ErrLine("Can't open new slide file: " + ExtractDir() + "B.SLD"));
   EXPECT_FALSE(Has("NOWHERE"));
-}
-
-TEST_F(LibraryTest, FailedExtractionWriteRemovesThePartialFile) {
-  Put("BIG.SLB", Library({{"BIG", Slide(200)}}));
-  auto r = LantbxWithFullDisk({"e", "big", "big"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, ErrLine("Can't write file: " + ExtractDir() + "BIG.SLD"));
-  EXPECT_FALSE(Has("BIG.SLD"));
-  // Over an old file the user allowed replacing: the old one stays whole.
-  const Bytes old = Slide(7);
-  Put("BIG.SLD", old);
-  r = LantbxWithFullDisk({"e", "big", "big"}, "y");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, ErrLine("Can't write file: " + ExtractDir() + "BIG.SLD"));
-  EXPECT_EQ(Get("BIG.SLD"), old);
-  ExpectNoTemporaries();
 }
 
 TEST_F(LibraryTest, ExtractionWritesOnlyBareNames) {
