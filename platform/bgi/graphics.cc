@@ -325,7 +325,11 @@ raster::Fill FillStyle() {
   return fill;
 }
 
-void DrawLine(long long x1, long long y1, long long x2, long long y2) {
+namespace {
+
+// Every line DrawLine() has no shortcut for: patterned, exclusive-or, thick
+// or clipped.
+[[gnu::noinline]] void DrawLineGeneral(long long x1, long long y1, long long x2, long long y2) {
   const State& s = S();
   const raster::Surface surf = Surface();
   const raster::ClipRect c = Clip();
@@ -339,6 +343,40 @@ void DrawLine(long long x1, long long y1, long long x2, long long y2) {
   } else {
     raster::Line(surf, c, x1, y1, x2, y2, pen);
   }
+}
+
+}  // namespace
+
+void DrawLine(long long x1, long long y1, long long x2, long long y2) {
+  const State& s = S();
+  if (s.pattern != 0xFFFF || s.write_mode == XOR_PUT || s.thickness == THICK_WIDTH) {
+    DrawLineGeneral(x1, y1, x2, y2);
+    return;
+  }
+  // A solid thin line with both ends inside the clip, most of any drawing:
+  // straight to the pixel loop.
+  dospc::PC& pc = dospc::Machine();
+  const bool clip = s.viewport.clip != 0;
+  const long long left = clip ? s.viewport.left : 0;
+  const long long top = clip ? s.viewport.top : 0;
+  const long long right = clip ? s.viewport.right : pc.Width() - 1;
+  const long long bottom = clip ? s.viewport.bottom : pc.Height() - 1;
+  const long long ax1 = x1 + s.viewport.left;
+  const long long ax2 = x2 + s.viewport.left;
+  const long long ay1 = y1 + s.viewport.top;
+  const long long ay2 = y2 + s.viewport.top;
+  // Unsigned compares, combined without branches: whether a line is inside
+  // is hard to predict.
+  const auto in = [](long long v, long long lo, long long hi) -> unsigned {
+    return static_cast<unsigned long long>(v) - static_cast<unsigned long long>(lo) <=
+           static_cast<unsigned long long>(hi - lo);
+  };
+  if (!(in(ax1, left, right) & in(ax2, left, right) & in(ay1, top, bottom) & in(ay2, top, bottom))) {
+    DrawLineGeneral(x1, y1, x2, y2);
+    return;
+  }
+  raster::LineSolidInside(raster::Surface{pc.Framebuffer(), pc.Width(), pc.Height()}, static_cast<int>(ax1),
+                          static_cast<int>(ay1), static_cast<int>(ax2), static_cast<int>(ay2), MaskColor(s.color));
 }
 
 }  // namespace internal

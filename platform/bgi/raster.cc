@@ -357,6 +357,57 @@ void Line(const Surface& s, const ClipRect& clip, long long x0, long long y0, lo
   LineImpl(s, clip, x0, y0, x1, y1, pen, 0);
 }
 
+void LineSolidInside(const Surface& s, int x0, int y0, int x1, int y1, uint8_t color) {
+  const int dx = x1 - x0;
+  const int dy = y1 - y0;
+  const int adx = dx < 0 ? -dx : dx;
+  const int ady = dy < 0 ? -dy : dy;
+  uint8_t* p = s.pixels + static_cast<ptrdiff_t>(y0) * s.width + x0;
+  const ptrdiff_t step_x = dx < 0 ? -1 : 1;
+  const ptrdiff_t step_y = dy < 0 ? -static_cast<ptrdiff_t>(s.width) : s.width;
+  if (ady == 0) {
+    std::memset(dx < 0 ? p - adx : p, color, static_cast<size_t>(adx) + 1);
+    return;
+  }
+  const bool x_major = adx >= ady;
+  const int d_major = x_major ? adx : ady;
+  const ptrdiff_t step_major = x_major ? step_x : step_y;
+  const ptrdiff_t step_minor = x_major ? step_y : step_x;
+  if (d_major >= 3 && d_major < (1 << kRecipBits)) {
+    // The fixed-point walk Line() takes for such a line (see SetFixed).
+    const uint64_t num =
+        (static_cast<uint64_t>(x_major ? ady : adx) << 32) + static_cast<uint64_t>(d_major) - 1;
+    const auto slope = static_cast<uint64_t>((static_cast<unsigned __int128>(num) * kRecip.r[d_major]) >> 55);
+    // RunFixed's walk in place: a call costs much of a short line.
+    uint64_t acc = 1ull << 31;
+    int k = d_major + 1;
+    for (; k >= 4; k -= 4) {
+      p[static_cast<ptrdiff_t>(acc >> 32) * step_minor] = color;
+      p[step_major + static_cast<ptrdiff_t>((acc + slope) >> 32) * step_minor] = color;
+      p[2 * step_major + static_cast<ptrdiff_t>((acc + 2 * slope) >> 32) * step_minor] = color;
+      p[3 * step_major + static_cast<ptrdiff_t>((acc + 3 * slope) >> 32) * step_minor] = color;
+      p += 4 * step_major;
+      acc += 4 * slope;
+    }
+    for (; k > 0; --k, p += step_major, acc += slope) p[static_cast<ptrdiff_t>(acc >> 32) * step_minor] = color;
+    return;
+  }
+  // The error term of RunExact less its modulus: t in [-mod, 0) carries
+  // into the minor axis when it reaches 0. Lines inside the surface are
+  // short enough for int.
+  const int mod = 2 * d_major;
+  const int inc = 2 * (x_major ? ady : adx);
+  const ptrdiff_t step_both = step_major + step_minor;
+  int t = d_major - mod;
+  for (int k = 0; k <= d_major; ++k) {
+    *p = color;
+    t += inc;
+    const int keep = t >> 31;  // all ones: no carry
+    t -= mod & ~keep;
+    p += step_both - (keep & step_minor);
+  }
+}
+
 void LineOffset(const Surface& s, const ClipRect& clip, long long x0, long long y0, long long x1, long long y1,
                 const Pen& pen, int offset) {
   LineImpl(s, clip, x0, y0, x1, y1, pen, offset);

@@ -51,6 +51,12 @@ struct Point {
 void Line(const Surface& s, const ClipRect& clip, long long x0, long long y0, long long x1, long long y1,
           const Pen& pen);
 
+// Line() with a solid pen in copy mode for a line whose ends both lie
+// inside the clip rectangle (so it is visible whole): the same pixels
+// without the clipping and pen dispatch, for the bulk of a plot's strokes.
+// REQUIRES: both ends within the surface.
+void LineSolidInside(const Surface& s, int x0, int y0, int x1, int y1, uint8_t color);
+
 // As Line() with `offset` added to the minor coordinate of every pixel
 // (used for three-pixel-wide lines).
 void LineOffset(const Surface& s, const ClipRect& clip, long long x0, long long y0, long long x1, long long y1,

@@ -287,6 +287,53 @@ TEST_F(Bgi, ClippedLinesMatchThePixelByPixelRasteriser) {
   }
 }
 
+// Solid thin lines take a shortcut when both ends are inside the clip;
+// through line() in every octant, both ways, short and long, inside and
+// across the clip, with and without a clipping viewport, they must match
+// the pixel-by-pixel rasteriser.
+TEST_F(Bgi, LinesThroughTheBgiMatchThePixelByPixelRasteriser) {
+  std::mt19937 rng(1234);
+  struct Viewport {
+    int left, top, right, bottom, clip;
+  };
+  const Viewport viewports[] = {{0, 0, 639, 479, 1}, {100, 50, 400, 300, 1}, {100, 50, 400, 300, 0}, {7, 9, 7, 300, 1}};
+  std::vector<uint8_t> expected(640 * 480);
+  const raster::Surface ref{expected.data(), 640, 480};
+  for (const Viewport& v : viewports) {
+    setviewport(v.left, v.top, v.right, v.bottom, v.clip);
+    const raster::ClipRect clip = v.clip ? raster::ClipRect{v.left, v.top, v.right, v.bottom}
+                                         : raster::ClipRect{0, 0, 639, 479};
+    const int w = clip.right - clip.left, h = clip.bottom - clip.top;
+    std::uniform_int_distribution<int> len(0, 20);
+    for (int i = 0; i < 4000; ++i) {
+      const int color = 1 + static_cast<int>(rng() % 15);
+      // Start in the clip, viewport-relative.
+      const int x0 = clip.left - v.left + static_cast<int>(rng() % (w + 1));
+      const int y0 = clip.top - v.top + static_cast<int>(rng() % (h + 1));
+      int dx, dy;
+      if (i % 4 == 3) {  // long, and often beyond the clip
+        dx = static_cast<int>(rng() % 1400) - 700;
+        dy = static_cast<int>(rng() % 1000) - 500;
+      } else {
+        dx = len(rng) * ((i & 1) ? -1 : 1);
+        dy = len(rng) * ((i & 2) ? -1 : 1);
+        if (i % 8 < 4) std::swap(dx, dy);  // y-major as often as x-major
+      }
+      if (i % 17 == 0) dy = 0;
+      if (i % 19 == 0) dx = 0;
+      setcolor(color);
+      line(x0, y0, x0 + dx, y0 + dy);
+      raster::Pen pen;
+      pen.color = static_cast<uint8_t>(color);
+      raster::LineReference(ref, clip, x0 + v.left, y0 + v.top, x0 + dx + v.left, y0 + dy + v.top, pen);
+      // Every few lines, before later ones can cover a fault.
+      if (i % 8 != 7) continue;
+      ASSERT_EQ(Screen(), expected) << "viewport " << v.left << "," << v.top << " clip " << v.clip << ", line "
+                                    << i << " or one of the 7 before it";
+    }
+  }
+}
+
 TEST_F(Bgi, DrawingWithoutGraphicsModeIsRefused) {
   closegraph();
   EXPECT_EQ(getgraphmode(), -1);
