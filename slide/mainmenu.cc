@@ -279,7 +279,7 @@ std::optional<std::string> Pick_file(const char* pattern, const char* none_messa
   if (!chosen) {
     switch (wpickfile_status()) {
       case PickFileStatus::kNoFiles: cxl::wperror(none_message); break;
-      case PickFileStatus::kBadDir: cxl::wperror("Dos Error.  Check directory specification."); break;
+      case PickFileStatus::kBadDir: cxl::wperror(kBadDirectoryMessage); break;
       case PickFileStatus::kNoMemory: cxl::wperror("Not enough memory!"); break;
       default: break;
     }

@@ -26,7 +26,7 @@ void Pull_Slides(const std::string& library, const std::string& directory) {
       if (wpickfile_status() == PickFileStatus::kNoFiles)
         cxl::wperror("No Slides in Current Directory");
       else if (wpickfile_status() == PickFileStatus::kBadDir)
-        cxl::wperror("Dos Error.  Check directory specification.");
+        cxl::wperror(kBadDirectoryMessage);
       break;
     }
     pattern = DriveAndPath(*picked) + "*.SLD";

@@ -6,6 +6,9 @@
 
 namespace slide {
 
+// Shown when a file list cannot read its directory.
+inline constexpr char kBadDirectoryMessage[] = "Dos Error.  Check the directory name.";
+
 // `library` is the library's drive, directory and name without extension;
 // `directory` the one listed first (the list follows the directory of each
 // pick). Runs until Escape; an error in one pick is shown and the next pick
