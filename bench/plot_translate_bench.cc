@@ -13,45 +13,18 @@
 #include <random>
 #include <string>
 
+#include "bench/plotgen.h"
 #include "plot/translate.h"
 
 namespace {
 
 constexpr long long kTargetBytes = 50LL * 1000 * 1000;
 
-// A plot as CAD programs write them: pen-up moves, long pen-down lists, pen
-// changes, labels and a few commands that are only recognised.
-void Make_plot(const std::filesystem::path& p) {
-  std::FILE* f = std::fopen(p.c_str(), "wb");
-  if (!f) return;
-  std::mt19937 rng(42);
-  std::uniform_int_distribution<int> coord(0, 10000), len(2, 40), pen(1, 8), step(-300, 300);
-  std::fputs("IN;IP250,596,10250,7796;SC0,10000,0,10000;VS36;SP1;", f);
-  long long written = 0;
-  std::string line;
-  while (written < kTargetBytes) {
-    line.clear();
-    int x = coord(rng), y = coord(rng);
-    line += "PU" + std::to_string(x) + "," + std::to_string(y) + ";PD";
-    for (int i = len(rng); i > 0; --i) {
-      x += step(rng);
-      y += step(rng);
-      line += std::to_string(x) + "," + std::to_string(y) + (i > 1 ? "," : ";");
-    }
-    if (coord(rng) < 300) line += "SP" + std::to_string(pen(rng)) + ";LT;";
-    if (coord(rng) < 100) line += "DI1,0;SI0.2,0.3;LBItem 12-" + std::to_string(x) + "\x03;";
-    line += "\n";
-    written += static_cast<long long>(std::fwrite(line.data(), 1, line.size(), f));
-  }
-  std::fputs("PU;SP0;PG;", f);
-  std::fclose(f);
-}
-
 const std::filesystem::path& Plot_file() {
   static const std::filesystem::path path = [] {
     const std::filesystem::path p = std::filesystem::temp_directory_path() / "plot_translate_bench.plt";
     if (!std::filesystem::exists(p) || static_cast<long long>(std::filesystem::file_size(p)) < kTargetBytes)
-      Make_plot(p);
+      benchplot::Make_plot(p, kTargetBytes);
     return p;
   }();
   return path;
@@ -102,7 +75,7 @@ BENCHMARK(BM_ZoomedPlot)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--make-plot") == 0) {
-    Make_plot(argv[2]);
+    benchplot::Make_plot(argv[2], kTargetBytes);
     return 0;
   }
   if (argc >= 4 && std::strcmp(argv[1], "--translate") == 0) {
