@@ -1,5 +1,5 @@
 // The command tables of the three dialects.
-#include "plot/cmdtable.h"
+#include "plot/core/cmdtable.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/errorbox.h"
+#include "plot/ui/errorbox.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/exemod.h"
+#include "common/core/exemod.h"
 #include "tests/support/run.h"
 
 namespace {

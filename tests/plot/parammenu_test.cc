@@ -1,13 +1,13 @@
 // What the Parameter and Communications menus store for a typed text, and
 // the colour menu's profile over the settings record.
-#include "plot/parammenu.h"
+#include "plot/ui/parammenu.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "plot/settings.h"
+#include "plot/core/settings.h"
 
 namespace {
 
