@@ -49,8 +49,19 @@ std::map<int, std::string> Raised_codes() {
   return codes;
 }
 
+// The help categories the help source defines ("*C <number> <name>").
+std::set<int> Help_categories() {
+  std::set<int> categories;
+  std::ifstream in(Source_root() / "data" / "quilrn-help.txt");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("*C ", 0) == 0) categories.insert(std::stoi(line.substr(3)));
+  return categories;
+}
+
 TEST(ErrorTable, EveryCodeTheProgramRaisesHasItsRow) {
   const std::map<int, std::string> codes = Raised_codes();
+  const std::set<int> help = Help_categories();
+  ASSERT_FALSE(help.empty()) << "no help source";
   // The scan sees the boxes of the menu, the display and the translator.
   ASSERT_TRUE(codes.contains(4) && codes.contains(2) && codes.contains(18)) << "source scan found too little";
   for (const auto& [code, where] : codes) {
@@ -58,7 +69,8 @@ TEST(ErrorTable, EveryCodeTheProgramRaisesHasItsRow) {
     const plot::ErrorEntry& e = plot::Error_entry(code);
     ASSERT_NE(e.prefix, nullptr) << "code " << code << " has no message";
     EXPECT_NE(std::string(e.prefix), "");
-    EXPECT_GT(e.help, 0) << "code " << code << " has no help category";
+    // F1 in the box shows the page that explains the error.
+    EXPECT_TRUE(help.contains(e.help)) << "code " << code << ": help category " << e.help << " is not in the help file";
   }
   // Outside the table there is nothing to show.
   for (int outside : {-1, plot::kErrorSlots}) EXPECT_EQ(plot::Error_entry(outside).prefix, nullptr);
