@@ -7,18 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#include "common/filenames.h"
-#include "common/whelp.h"
+#include "common/core/filenames.h"
+#include "common/windows/whelp.h"
 #include "platform/bgi/graphics.h"
 #include "platform/cxl/cxl.h"
 #include "platform/dos/console.h"
 #include "platform/dos/dosfs.h"
 #include "platform/pc/keycodes.h"
 #include "platform/pc/pc.h"
-#include "plot/errorbox.h"
-#include "plot/mainmenu.h"
-#include "plot/sendplot.h"
-#include "plot/settings.h"
+#include "plot/ui/errorbox.h"
+#include "plot/ui/mainmenu.h"
+#include "plot/ui/sendplot.h"
+#include "plot/core/settings.h"
 
 namespace plot {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/filenames.h"
+#include "common/core/filenames.h"
 #include "slide/error.h"
 #include "slide/program.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "common/outbuf.h"
+#include "common/core/outbuf.h"
 #include "platform/dos/dosfs.h"
 #include "slide/slidefile.h"
 

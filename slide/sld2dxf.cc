@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/outbuf.h"
+#include "common/core/outbuf.h"
 #include "slide/convert.h"
 #include "slide/error.h"
 #include "slide/operations.h"

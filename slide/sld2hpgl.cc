@@ -18,7 +18,7 @@
 #include <limits>
 #include <string_view>
 
-#include "common/outbuf.h"
+#include "common/core/outbuf.h"
 #include "slide/convert.h"
 #include "slide/error.h"
 #include "slide/operations.h"

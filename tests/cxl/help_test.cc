@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "common/helpfile.h"
-#include "common/whelp.h"
+#include "common/core/helpfile.h"
+#include "common/windows/whelp.h"
 #include "tests/cxl/fixture.h"
 
 namespace {

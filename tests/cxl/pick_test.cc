@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include "common/wpickfil.h"
-#include "common/wpickstr.h"
+#include "common/windows/wpickfil.h"
+#include "common/windows/wpickstr.h"
 #include "platform/dos/dosfs.h"
 #include "tests/cxl/fixture.h"
 

@@ -1,7 +1,7 @@
 // The colour list and the colour menu, run in-process with the slide
 // program's profile (its text colours in six words, the highlight colours in
 // one attribute) and with a profile of every setting of the plot program's.
-#include "common/pickcols.h"
+#include "common/windows/pickcols.h"
 
 #include <unistd.h>
 
@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "common/whelp.h"
+#include "common/windows/whelp.h"
 #include "tests/cxl/fixture.h"
 
 namespace {

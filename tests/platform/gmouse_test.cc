@@ -1,6 +1,6 @@
 // GMOUSE: graphics coordinates, the Super VGA software pointer and the
 // rubber bands.
-#include "common/gmouse.h"
+#include "common/screen/gmouse.h"
 
 #include <random>
 

@@ -1,6 +1,6 @@
 // The command tables of the three dialects: what each holds, and that the
 // search and the slot tests agree with it.
-#include "plot/cmdtable.h"
+#include "plot/core/cmdtable.h"
 
 #include <gtest/gtest.h>
 

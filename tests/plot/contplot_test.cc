@@ -1,7 +1,7 @@
 // Continuous plotting over a scratch directory while files arrive slowly:
 // each plot sent once and complete, then renamed or deleted; ".$$$" and
 // read-only files never sent; a failed transfer keeps its file.
-#include "plot/contplot.h"
+#include "plot/ui/contplot.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,10 +19,10 @@
 
 #include "platform/pc/keycodes.h"
 #include "platform/ports/ports.h"
-#include "plot/mainmenu.h"
-#include "plot/plotlink.h"
-#include "plot/sendplot.h"
-#include "plot/settings.h"
+#include "plot/ui/mainmenu.h"
+#include "plot/ui/plotlink.h"
+#include "plot/ui/sendplot.h"
+#include "plot/core/settings.h"
 #include "tests/cxl/fixture.h"
 #include "tests/plot/scripted_port.h"
 #include "tests/support/run.h"

@@ -18,9 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/displayview.h"
-#include "plot/translate.h"
-#include "plot/translateui.h"
+#include "plot/screen/displayview.h"
+#include "plot/core/translate.h"
+#include "plot/ui/translateui.h"
 #include "tests/support/png.h"
 #include "tests/support/run.h"
 

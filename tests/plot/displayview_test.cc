@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/displayview.h"
+#include "plot/screen/displayview.h"
 
 namespace {
 

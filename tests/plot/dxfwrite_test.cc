@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/dxfwrite.h"
+#include "plot/core/dxfwrite.h"
 #include "tests/plot/translation.h"
 
 namespace {

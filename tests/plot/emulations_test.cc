@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/emulations.h"
+#include "plot/core/emulations.h"
 #include "tests/support/run.h"
 
 namespace {

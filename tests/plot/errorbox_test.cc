@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/errorbox.h"
+#include "plot/ui/errorbox.h"
 #include "tests/cxl/fixture.h"
 #include "tests/support/run.h"
 

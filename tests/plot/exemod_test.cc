@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/exemod.h"
+#include "common/core/exemod.h"
 #include "tests/support/fault_fs.h"
 #include "tests/support/run.h"
 

@@ -25,7 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/bgi/graphics.h"
-#include "plot/plotscreen.h"
+#include "plot/screen/plotscreen.h"
 #include "tests/platform/fixture.h"
 #include "tests/support/plotcount.h"
 #include "tests/support/png.h"

@@ -1,7 +1,7 @@
 // Commands the interpreters skip (output family, recognised ones with their
 // parameters), unknown commands, device control, and bad input read to the
 // end of the file.
-#include "plot/ignored.h"
+#include "plot/core/ignored.h"
 
 #include <cstring>
 #include <string>

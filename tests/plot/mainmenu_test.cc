@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/mainmenu.h"
+#include "plot/ui/mainmenu.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What the Parameter and Communications menus store for a typed text, and
 // the colour menu's profile over the settings record.
-#include "plot/parammenu.h"
+#include "plot/ui/parammenu.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/settings.h"
+#include "plot/core/settings.h"
 
 namespace {
 

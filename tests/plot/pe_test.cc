@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/plotread.h"
+#include "plot/core/plotread.h"
 #include "tests/plot/plottext.h"
 
 namespace {

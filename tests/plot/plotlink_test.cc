@@ -1,7 +1,7 @@
 // The plotter link's handshakes on a scripted port: bytes in order and
 // unchanged, the in-flight bound while the plotter holds, timeouts counted
 // on the PC's (virtual) clock, Esc during a stall, the receive ring.
-#include "plot/plotlink.h"
+#include "plot/ui/plotlink.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Tokens, numbers, optional parameters and the byte source of the plot reader.
-#include "plot/plotread.h"
+#include "plot/core/plotread.h"
 
 #include <cstdlib>
 #include <limits>

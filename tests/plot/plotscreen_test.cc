@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "plot/plotscreen.h"
+#include "plot/screen/plotscreen.h"
 #include "platform/bgi/graphics.h"
 #include "tests/platform/fixture.h"
 #include "tests/plot/translation.h"

@@ -1,6 +1,6 @@
 // Interpreter state: the reset per dialect, user-unit scaling, input P1/P2,
 // and the emulation record it starts from.
-#include "plot/plotstate.h"
+#include "plot/core/plotstate.h"
 
 #include <array>
 #include <climits>
@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/emulation.h"
-#include "plot/plotread.h"
+#include "plot/core/emulation.h"
+#include "plot/core/plotread.h"
 #include "tests/plot/plottext.h"
 
 namespace {

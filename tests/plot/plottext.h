@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/plotread.h"
+#include "plot/core/plotread.h"
 
 namespace plot_test {
 

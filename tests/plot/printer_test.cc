@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/ithdump.h"
-#include "common/pickprn.h"
-#include "plot/settings.h"
+#include "common/printer/ithdump.h"
+#include "common/printer/pickprn.h"
+#include "plot/core/settings.h"
 #include "platform/bgi/graphics.h"
 #include "platform/printkit/shipped.h"
 #include "tests/cxl/fixture.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/mainmenu.h"
+#include "plot/ui/mainmenu.h"
 #include "tests/support/run.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // header and trailer, Delete When Plotting, timeouts and Esc, port faults;
 // then the real transports of the port layer (pseudo-terminal, socket://,
 // a file, the RFC 2217 fake plotter).
-#include "plot/sendplot.h"
+#include "plot/ui/sendplot.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -23,12 +23,12 @@
 
 #include <gtest/gtest.h>
 
-#include "common/filenames.h"
+#include "common/core/filenames.h"
 #include "platform/cxl/cxl.h"
 #include "platform/pc/cp437.h"
 #include "platform/ports/ports.h"
-#include "plot/plotlink.h"
-#include "plot/settings.h"
+#include "plot/ui/plotlink.h"
+#include "plot/core/settings.h"
 #include "tests/cxl/fixture.h"
 #include "tests/plot/scripted_port.h"
 #include "tests/support/fake_plotter.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/dosfs.h"
-#include "plot/settings.h"
+#include "plot/core/settings.h"
 #include "tests/support/run.h"
 
 namespace {

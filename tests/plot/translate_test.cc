@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/translate.h"
+#include "plot/core/translate.h"
 #include "tests/plot/translation.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/translate.h"
+#include "plot/core/translate.h"
 #include "tests/support/run.h"
 
 namespace plot_test {

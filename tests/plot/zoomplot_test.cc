@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/clip.h"
-#include "plot/translate.h"
-#include "plot/zoomplot.h"
+#include "plot/core/clip.h"
+#include "plot/core/translate.h"
+#include "plot/core/zoomplot.h"
 #include "tests/plot/translation.h"
 
 namespace {

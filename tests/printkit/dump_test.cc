@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/ithdump.h"
+#include "common/printer/ithdump.h"
 #include "platform/bgi/graphics.h"
 #include "tests/printkit/kit.h"
 #include "tests/printkit/profile.h"

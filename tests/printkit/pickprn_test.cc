@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "common/pickprn.h"
+#include "common/printer/pickprn.h"
 #include "platform/dos/dosfs.h"
 #include "platform/printkit/shipped.h"
 #include "tests/cxl/fixture.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/prnprofile.h"
+#include "common/printer/prnprofile.h"
 #include "platform/printkit/printkit.h"
 
 namespace printtest {

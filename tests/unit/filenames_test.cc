@@ -1,4 +1,4 @@
-#include "common/filenames.h"
+#include "common/core/filenames.h"
 
 #include <gtest/gtest.h>
 

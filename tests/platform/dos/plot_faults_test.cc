@@ -1,7 +1,7 @@
 // A plot translation under every file fault in turn: the old DXF stays byte
 // for byte and the translator reports the error code its failure calls for.
-#include "common/filenames.h"
-#include "plot/translate.h"
+#include "common/core/filenames.h"
+#include "plot/core/translate.h"
 #include "tests/platform/dos/file_faults.h"
 
 namespace file_faults {
