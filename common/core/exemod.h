@@ -30,10 +30,10 @@ int exe_findstr(std::FILE* stream, std::string_view marker, long long* position)
 // False when the seek or the write fails.
 bool exe_write(std::FILE* stream, long long position, long long offset, std::span<const std::uint8_t> data);
 
-// Finds the settings block of `size` bytes whose marker is `offset` bytes
-// before it in the executable `exe` (open for reading): at `known_position`
-// when that is non-zero and holds the marker, otherwise at the first marker
-// from the start. Sets `position` to the marker's. NotFound when there is no
+// Finds the marker of a settings block in the executable `exe` (open for
+// reading) whose `size` bytes at `offset` from the marker lie in the file:
+// at `known_position` when that is non-zero and holds the marker, otherwise
+// the first marker from the start. Sets `position` to the marker's. NotFound when there is no
 // marker, Malformed when the marker is too near the end to hold the block,
 // Unreadable when the file cannot be read.
 dos::Status exe_findblock(std::FILE* exe, std::string_view marker, long long offset, std::size_t size,

@@ -4,8 +4,8 @@
 // docs/helpfile.md describes the bytes and the text source tools/helpc reads.
 // The reader trusts nothing in the file. It reports what was wrong as a
 // dos::Status and still hands back what it could read, so that the viewer
-// shows what a damaged file has, as the DOS viewer did: an index without its
-// end record keeps its whole records, a category cut short keeps its lines.
+// shows what a damaged file has: an index without its end record keeps its
+// whole records, a category cut short keeps its lines.
 #pragma once
 
 #include <cstdint>
