@@ -123,7 +123,7 @@ int Run(int argc, char** argv) {
   int status = 0;
   switch (action) {
     case CommandAction::kMenu: Main_menu(); break;
-    case CommandAction::kDisplay: Plot_control(kPlotDisplay); break;
+    case CommandAction::kDisplay: status = Plot_control(kPlotDisplay) ? 0 : 1; break;
     case CommandAction::kTranslate: status = Plot_control(kPlotTranslate) ? 0 : 1; break;
     case CommandAction::kSend:
       status = Plot_file(quil.plot_file(), true, true) == 1 ? 0 : 1;

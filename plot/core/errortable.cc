@@ -39,8 +39,9 @@ constexpr std::array<ErrorEntry, kErrorSlots> kErrors = {{
     {"Key not found in help file: ", 74},
 }};
 
-// The message buffer of the box holds 80 characters with its NUL.
-constexpr std::size_t kMessageLimit = 79;
+// The box shows one line of 76 columns (wcenters shows nothing of a longer
+// one); the 80-character message buffer holds that with room to spare.
+constexpr std::size_t kMessageLimit = 76;
 
 }  // namespace
 

@@ -19,7 +19,7 @@ struct ErrorEntry {
 const ErrorEntry& Error_entry(int code);
 
 // The box's message: the code's prefix followed by `text`, kept within the
-// 80-character message buffer (a long text loses its middle, marked "...").
+// box's 76 columns (a long text loses its middle, marked "...").
 std::string Error_message(int code, std::string_view text);
 
 }  // namespace plot

@@ -24,6 +24,7 @@ namespace plot {
 namespace {
 
 constexpr std::string_view kTempName = "QUILRN.T$$";
+constexpr std::string_view kLogTempName = "QUILRN.L$$";
 // LastOut after anything that moves the plotter's pen to a place the
 // translator does not follow (a label): no segment starts there.
 constexpr PlotPoint kNowhere{-2000000, -2000000};
@@ -56,17 +57,25 @@ class Translator final : public PlotOutput {
 
   TranslateResult Finish(End end) {
     out_.reset();  // an unfinished output is dropped with its temporary file
+    log_.reset();
+    log_file_.reset();
     ui_.End_progress();
     result_.end = end;
     result_.SegmentCount = SegmentCount_;
     result_.commands = commands_;
     return result_;
   }
-  void Close_log(std::string_view last_line) {
-    if (!log_) return;
+  // Ends the log with `last_line` and puts it in place: the log of an
+  // aborted or failed run is kept too, as its record. False when the log
+  // could not be written (the old log, if any, stays as it was).
+  bool Close_log(std::string_view last_line) {
+    if (!log_) return true;
     Log(last_line);
-    log_->Close();
+    const bool written = log_->Close();
     log_.reset();
+    const bool placed = written && log_file_->Commit();
+    log_file_.reset();
+    return placed;
   }
 
   bool Logging() const { return log_.has_value(); }
@@ -140,6 +149,9 @@ class Translator final : public PlotOutput {
   std::optional<PlotReader> r_;
   const PlotInterpreter* interp_ = nullptr;
   std::optional<OutBuf> out_, log_;
+  // The log is built beside its target as the output is, so an interrupt
+  // leaves an old log as it was.
+  std::optional<dos::ReplaceFile> log_file_;
   std::optional<DxfWriter> dxf_;
   std::optional<ZoomPlotWriter> zoom_;
   ClipRect window_;
@@ -193,12 +205,16 @@ TranslateResult Translator::Run() {
   if (set_.LogIgnored) {
     result_.log_path = Join(dir, RawName(job_.plot_path) + ".LOG");
     if (dos::Exists(result_.log_path) && !ui_.Ok_to_overwrite(result_.log_path)) return Finish(End::Declined);
-    dos::File log = dos::Open(result_.log_path, "wb");
+    std::FILE* log = nullptr;
+    if (!dos::IsDirectory(result_.log_path)) {
+      log_file_.emplace(result_.log_path, kLogTempName);
+      log = log_file_->NewStream();
+    }
     if (!log) {
       ui_.Error(kErrLogFile, result_.log_path);
       return Finish(End::Failed);
     }
-    log_.emplace(log.release());
+    log_.emplace(log);
     Log("Commands ignored during creation of: ");
     Log(output);
   }
@@ -217,7 +233,7 @@ TranslateResult Translator::Run() {
   const InterpResult run = interp.Run();
   interp_ = nullptr;
   if (run.stop == InterpResult::Stop::Aborted) {
-    Close_log("\nAborted.\n");
+    if (!Close_log("\nAborted.\n")) ui_.Error(kErrLogFile, result_.log_path);
     return Finish(End::Aborted);
   }
   if (run.stop == InterpResult::Stop::Unknown) {
@@ -228,12 +244,27 @@ TranslateResult Translator::Run() {
 
   End_of_plot();
   if (dxf_) dxf_->Write_dxf_trailer();
-  Close_log("\nCompleted.\n");
+  // The log goes in place after the output, so that a log saying
+  // "Completed." never stands beside an output that failed.
+  bool log_written = true;
+  if (log_) {
+    Log("\nCompleted.\n");
+    log_written = log_->Close();
+    log_.reset();
+  }
+  if (!log_written) {
+    ui_.Error(kErrLogFile, result_.log_path);
+    return Finish(End::Failed);
+  }
   const bool written = out_->Close() && !r_->read_error();
   out_.reset();
   if (!written || !temp.Commit()) {
     temp.Abandon();
     ui_.Error(dxf_out_ ? kErrDxfFile : kErrCreatingZoomedPlot, Short_Name(output, 25));
+    return Finish(End::Failed);
+  }
+  if (log_file_ && !log_file_->Commit()) {
+    ui_.Error(kErrLogFile, result_.log_path);
     return Finish(End::Failed);
   }
   TranslateResult done = Finish(End::Completed);

@@ -77,7 +77,7 @@ class Display {
  public:
   Display(std::FILE* plot, const cxl::SavedScreen& text_screen) : plot_(plot), text_screen_(text_screen) {}
 
-  void Run();
+  bool Run();
 
  private:
   enum class Step : std::uint8_t { kGoOn, kEnd };
@@ -104,6 +104,7 @@ class Display {
   ScreenSettings settings_ = Screen_settings();
   ScreenSession session_;
   bool mouse_ = false;
+  bool failed_ = false;  // the display ended on an error it reported
 };
 
 void Display::Start_mouse() {
@@ -142,7 +143,9 @@ Display::Step Display::Failed(const ScreenResult& result) {
 
 Display::Step Display::Draw_or_end() {
   const ScreenResult r = Draw();
-  return r.code == kScreenDone ? Step::kGoOn : Failed(r);
+  if (r.code == kScreenDone) return Step::kGoOn;
+  failed_ = true;
+  return Failed(r);
 }
 
 // A view zoomed in too far brings back the previous view, in a new
@@ -154,12 +157,16 @@ Display::Step Display::Redraw() {
   const ScreenResult r = Draw();
   if (r.code == kScreenDone) return Step::kGoOn;
   Failed(r);
-  if (r.code != kScreenZoomExceeded) return Step::kEnd;
+  if (r.code != kScreenZoomExceeded) {
+    failed_ = true;
+    return Step::kEnd;
+  }
   view_.zoom = previous_.zoom;
   view_.panX = previous_.panX;
   view_.panY = previous_.panY;
   if (!dosprog::StartGraphicsMode(Settings().ScreenType(), dosprog::GraphicsProfile{false})) {
     Error_box(kErrNoGraphics);
+    failed_ = true;
     return Step::kEnd;
   }
   Stop_mouse();
@@ -239,7 +246,7 @@ Display::Step Display::Zoomed_output(bool dxf) {
   job.ClipToView = true;
   job.view = view_;
   WindowTranslatorUi ui;
-  Translate_plot(job, Translator_settings(), ui);
+  if (Translate_plot(job, Translator_settings(), ui).end == TranslateResult::End::Failed) failed_ = true;
   whelpopc();
   return Step::kEnd;
 }
@@ -254,10 +261,11 @@ Display::Step Display::Screen_dump() {
       static_cast<std::uint32_t>(s.PrintLandscape() & 0xFFFF) << 16 | static_cast<std::uint32_t>(s.PrintPort() & 0xFFFF);
   const int done = Ithaca_Dump(static_cast<std::int32_t>(port));
   whelpopc();
+  if (!done) failed_ = true;
   return done ? Step::kGoOn : Step::kEnd;
 }
 
-void Display::Run() {
+bool Display::Run() {
   view_.maxx = bgi::getmaxx();
   view_.maxy = bgi::getmaxy();
   Start_mouse();
@@ -292,10 +300,11 @@ void Display::Run() {
   Stop_mouse();
   whelpopc();
   cxl::srestore(text_screen_);
+  return !failed_;
 }
 
 }  // namespace
 
-void Display_mode(std::FILE* plot, const cxl::SavedScreen& text_screen) { Display(plot, text_screen).Run(); }
+bool Display_mode(std::FILE* plot, const cxl::SavedScreen& text_screen) { return Display(plot, text_screen).Run(); }
 
 }  // namespace plot

@@ -16,7 +16,8 @@ namespace plot {
 // it. Graphics mode has been started by the caller; `text_screen` is the text
 // screen saved before, which the display puts back whenever it leaves
 // graphics mode for good (also before the zoomed plot and zoomed DXF
-// dialogues). The caller closes the file.
-void Display_mode(std::FILE* plot, const cxl::SavedScreen& text_screen);
+// dialogues). The caller closes the file. False when the display ended on
+// an error it reported (a drawing, graphics mode, the dump, a zoomed output).
+bool Display_mode(std::FILE* plot, const cxl::SavedScreen& text_screen);
 
 }  // namespace plot

@@ -251,8 +251,7 @@ bool Plot_control(int operation) {
     cxl::srestore(*text_screen);
     return false;
   }
-  Display_mode(plot.get(), *text_screen);
-  return true;
+  return Display_mode(plot.get(), *text_screen);
 }
 
 }  // namespace plot

@@ -5,10 +5,12 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "common/windows/whelp.h"
@@ -30,17 +32,37 @@ TEST(ColorList, InverseTableMatchesTheList) {
   EXPECT_EQ(dosprog::Color_position(-1), dosprog::Color_position(15));
 }
 
+// The menus built from the items: each entry on its own row, below the one
+// before, with a hot key of its own that its label shows; each setting once.
+// The plot program's list is the text colours, then the graphics
+// background and pens 1 to 8 in order.
 TEST(ColorList, PlotItemsExtendTheTextItems) {
+  const auto text = dosprog::Text_color_items();
   const auto items = dosprog::Plot_color_items();
-  ASSERT_EQ(items.size(), 16u);
-  EXPECT_EQ(items[6].label, "Unselectable Color");
-  EXPECT_EQ(items[7].label, "Graphics Background");
-  EXPECT_EQ(items[7].row, 8);
-  EXPECT_EQ(items[7].hot, 'r');
-  EXPECT_EQ(items[15].label, "Pen #8 Color");
-  EXPECT_EQ(items[15].row, 16);
-  EXPECT_EQ(items[15].hot, '8');
-  EXPECT_EQ(items[15].setting, dosprog::Pen_setting(8));
+  ASSERT_GT(items.size(), text.size());
+  std::set<char> hot_keys;
+  std::set<int> settings;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto& item = items[i];
+    SCOPED_TRACE(item.label);
+    if (i > 0) {
+      EXPECT_GT(item.row, items[i - 1].row);
+    }
+    EXPECT_TRUE(hot_keys.insert(static_cast<char>(std::toupper(item.hot))).second) << "hot key twice";
+    EXPECT_NE(item.label.find(item.hot), std::string::npos) << "hot key not in the label";
+    EXPECT_TRUE(settings.insert(static_cast<int>(item.setting)).second) << "setting twice";
+    if (i < text.size()) {
+      EXPECT_EQ(item.label, text[i].label);
+      EXPECT_EQ(item.setting, text[i].setting);
+    }
+  }
+  EXPECT_EQ(items[text.size()].setting, ColorSetting::kGraphicsBackground);
+  ASSERT_EQ(items.size(), text.size() + 1 + 8);
+  for (int pen = 1; pen <= 8; ++pen) {
+    const auto& item = items[text.size() + static_cast<std::size_t>(pen)];
+    EXPECT_EQ(item.setting, dosprog::Pen_setting(pen));
+    EXPECT_EQ(item.label, "Pen #" + std::to_string(pen) + " Color");
+  }
 }
 
 // A snapshot's attribute of a cell.

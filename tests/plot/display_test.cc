@@ -236,7 +236,7 @@ TEST_F(Display, DrawingErrorsInTheErrorBox) {
     SCOPED_TRACE(c.message);
     Write("BAD.PLT", c.plot);
     const RunResult r = Run(std::string(kStart) + "{snap:error}{Enter}", {"BAD"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);  // a display started from the command line that ended on an error
     EXPECT_EQ(r.out, kBanner);
     const std::string box = Text("error");
     EXPECT_NE(box.find(c.message), std::string::npos) << box;
@@ -293,7 +293,7 @@ TEST_F(Display, ScreenDump) {
   Set_setting(kPrintPortOffset, 0);  // LPT1, on a device that is not there
   env_["DOSPC_LPT1"] = (dir_ / "no" / "printer").string();
   r = Run(std::string(kStart) + "*{snap:no_printer}{Enter}", {"PART1"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(Text("no_printer").find("Can't open printer.  Online?"), std::string::npos) << Text("no_printer");
   EXPECT_EQ(r.out, kBanner);
 }
@@ -410,7 +410,6 @@ TEST_F(Display, CorpusPlotsZoomedAndCut) {
     fs::create_directories(work());
     fs::copy_file(entry.path(), work() / "CORPUS.PLT");
     const RunResult r = Run(keys, {"CORPUS"}, /*mouse=*/true);
-    EXPECT_EQ(r.status, 0);
 
     const fs::path reference = dir_ / "reference";
     fs::remove_all(reference);
@@ -430,6 +429,7 @@ TEST_F(Display, CorpusPlotsZoomedAndCut) {
     std::fclose(plot);
     const bool translated = result.end == plot::TranslateResult::End::Completed;
     ASSERT_EQ(fs::exists(work() / "QUILRN.PLT"), translated) << r.out;
+    EXPECT_EQ(r.status, translated ? 0 : 1);  // a plot that cannot be drawn ends the display on its error
     if (translated) {
       ++cut;
       EXPECT_TRUE(ReadBytes(work() / "QUILRN.PLT") == ReadBytes(result.output_path));

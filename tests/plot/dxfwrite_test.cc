@@ -1,9 +1,12 @@
-// The DXF writer's bytes: the whole file of a one-line plot as text, the
-// binary encoding of the same, and numbers written as "%f" would write them.
+// The DXF writer's bytes: the whole file of a one-line plot in both
+// encodings (reviewed golden files, read back by ezdxf), and numbers written
+// as "%f" would write them.
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
@@ -15,91 +18,91 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using plot_test::Workspace;
 
-// Groups as the ASCII encoding writes them.
-class Text {
- public:
-  Text& S(int code, const std::string& v) {
-    char c[8];
-    std::snprintf(c, sizeof c, "%3d", code);
-    bytes += std::string(c) + "\r\n" + v + "\r\n";
-    return *this;
-  }
-  Text& R(int code, double v) {
-    char t[64];
-    std::snprintf(t, sizeof t, "%lf", v);
-    return S(code, t);
-  }
-  std::string bytes;
-};
+const fs::path kGolden = fs::path(__FILE__).parent_path() / "golden" / "dxf";
 
-std::string Expected_ascii_file() {
-  Text t;
-  t.S(0, "SECTION").S(2, "HEADER").S(9, "$LTSCALE").R(40, 0.536f).S(0, "ENDSEC");
-  t.S(0, "SECTION").S(2, "TABLES").S(0, "TABLE").S(2, "LAYER").S(70, "17");
-  for (int i = 0; i < 16; ++i)
-    t.S(0, "LAYER").S(2, std::to_string(i)).S(70, "0").S(62, std::to_string(i == 0 ? 7 : i)).S(6, "CONTINUOUS");
-  t.S(0, "ENDTAB").S(0, "TABLE").S(2, "LTYPE").S(70, "9");
-  struct Lt {
-    const char* name;
-    const char* text;
-    double length;
-    std::vector<double> elements;
-  };
-  const Lt types[] = {
-      {"CONTINUOUS", "Solid line", 0.0, {}},
-      {"DOT", "..................", 0.25, {0.0, -0.25}},
-      {"HIDDEN", "_ _ _ _ _ _ _ _ _ ", 0.375, {0.25, -0.25}},
-      {"DASHED", "__ __ __ __ __ __ ", 0.75, {0.5, -0.25}},
-      {"DASHDOT", "__ . __ . __ . __ ", 1.0, {0.5, -0.25, 0.0, -0.25}},
-      {"CENTER", "____ _ ____ _ ____", 2.0, {1.25, -0.25, 0.25, -0.25}},
-      {"PHANTOM", "_____ _ _ _____ _ ", 2.5, {1.25, -0.25, 0.25, -0.25, 0.25, -0.25}},
-      {"BORDER", "__ __ . __ __ . __", 1.75, {0.5, -0.25, 0.5, -0.25, 0.0, -0.25}},
-      {"DIVIDE", "__ . . __ . . __ .", 1.25, {0.5, -0.25, 0.0, -0.25, 0.0, -0.25}},
-  };
-  for (const Lt& lt : types) {
-    t.S(0, "LTYPE").S(2, lt.name).S(70, "64").S(3, lt.text).S(72, "65");
-    t.S(73, std::to_string(lt.elements.size())).R(40, lt.length);
-    for (double e : lt.elements) t.R(49, e);
+// A translation's bytes against a reviewed golden file, rewritten on
+// purpose with QUILRN_UPDATE_GOLDEN=1.
+void Expect_golden(const std::string& bytes, const std::string& name) {
+  const fs::path golden = kGolden / name;
+  if (std::getenv("QUILRN_UPDATE_GOLDEN")) {
+    fs::create_directories(kGolden);
+    plot_test::Write_file(golden, bytes);
   }
-  t.S(0, "ENDTAB").S(0, "TABLE").S(2, "STYLE").S(70, "1").S(0, "STYLE").S(2, "STANDARD").S(70, "0");
-  t.R(40, 0.0).R(41, 1.0).R(50, 0.0).S(71, "0").R(42, 0.2).S(3, "TXT").S(4, "").S(0, "ENDTAB");
-  t.S(0, "ENDSEC").S(0, "SECTION").S(2, "ENTITIES");
-  t.bytes +=
-      "  0\r\nLINE\r\n  6\r\nCONTINUOUS\r\n  8\r\n1\r\n 10\r\n1.000000\r\n 20\r\n2.000000\r\n"
-      " 11\r\n3.000000\r\n 21\r\n2.000000\r\n";
-  t.S(0, "ENDSEC").S(0, "EOF");
-  return t.bytes;
+  ASSERT_TRUE(fs::exists(golden)) << golden;
+  EXPECT_EQ(bytes, plot_test::Read_file(golden)) << "differs from " << golden;
 }
 
-TEST(DxfFile, OneLinePlotAsText) {
-  Workspace w;
-  const auto t = w.Run("PU;PA1000,2000;PD3000,2000;");
-  EXPECT_EQ(t.output, Expected_ascii_file());
+// What an outside reader makes of a DXF file's tables and entities: one
+// line "FAIL <why>" for each property that does not hold, then one line per
+// entity. ezdxf adds its own defaults on reading (layer Defpoints, line
+// types ByBlock and ByLayer, version and fingerprint variables): they are
+// left out.
+constexpr char kTablesCheck[] = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+def fail(why): print("FAIL", why)
+# The line-type scale of the emulation's range.
+if abs(doc.header.get("$LTSCALE", 0) - 0.536) > 1e-6: fail("$LTSCALE %r" % doc.header.get("$LTSCALE"))
+# One layer per colour, named by its number, colour 0 shown as 7, solid.
+names = {l.dxf.name for l in doc.layers} - {"Defpoints"}
+if names != {str(i) for i in range(16)}: fail("layers %s" % sorted(names))
+for l in doc.layers:
+    if l.dxf.name == "Defpoints": continue
+    n = int(l.dxf.name)
+    if l.dxf.color != (n or 7): fail("layer %d colour %d" % (n, l.dxf.color))
+    if l.dxf.linetype != "CONTINUOUS": fail("layer %d line type %s" % (n, l.dxf.linetype))
+# The line types of the line-type command, each a consistent pattern:
+# alternating dashes and gaps adding up to its length (HIDDEN's length is
+# written as it always was, shorter than its elements).
+types = {}
+for lt in doc.linetypes:
+    if lt.dxf.name in ("ByBlock", "ByLayer"): continue
+    tags = lt.pattern_tags.tags
+    count = [t.value for t in tags if t.code == 73]
+    length = [t.value for t in tags if t.code == 40]
+    elements = [t.value for t in tags if t.code == 49]
+    types[lt.dxf.name] = elements
+    if count != [len(elements)]: fail("%s count %r of %d" % (lt.dxf.name, count, len(elements)))
+    if lt.dxf.name != "HIDDEN" and length != [sum(abs(e) for e in elements)]:
+        fail("%s length %r" % (lt.dxf.name, length))
+    if any((e < 0) != (i % 2 == 1) for i, e in enumerate(elements)): fail("%s pattern %r" % (lt.dxf.name, elements))
+    if lt.dxf.name != "CONTINUOUS" and len(lt.dxf.description) != 18: fail("%s text" % lt.dxf.name)
+want = ["CONTINUOUS", "DOT", "HIDDEN", "DASHED", "DASHDOT", "CENTER", "PHANTOM", "BORDER", "DIVIDE"]
+if sorted(types) != sorted(want): fail("line types %s" % sorted(types))
+if types.get("CONTINUOUS") != []: fail("CONTINUOUS has dashes")
+if "STANDARD" not in doc.styles: fail("no text style STANDARD")
+# Entities name layers and line types of the tables.
+for e in doc.modelspace():
+    if e.dxf.layer not in names: fail("%s on layer %s" % (e.dxftype(), e.dxf.layer))
+    if e.dxf.linetype not in types: fail("%s line type %s" % (e.dxftype(), e.dxf.linetype))
+    print(e.dxftype(), e.dxf.layer, e.dxf.linetype, tuple(e.dxf.start), tuple(e.dxf.end))
+)";
+
+std::string Outside_reading(const fs::path& dxf) {
+  const testsupport::RunResult r =
+      testsupport::Run("/usr/bin/python3", {"-c", kTablesCheck, dxf.string()}, {.cwd = {}, .input = {}, .env = {}, .timeout_s = 120});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
 }
 
-TEST(DxfFile, OneLinePlotInBinary) {
+// A one-line plot: header, tables and entity in both encodings, against
+// reviewed golden files, each read by ezdxf.
+TEST(DxfFile, OneLinePlotInBothEncodings) {
   Workspace w;
+  const auto ascii = w.Run("PU;PA1000,2000;PD3000,2000;");
+  Expect_golden(ascii.output, "one_line.dxf");
   w.settings.BinaryDxf = true;
-  const auto t = w.Run("PU;PA1000,2000;PD3000,2000;");
-  ASSERT_GT(t.output.size(), 22u);
-  EXPECT_EQ(t.output.substr(0, 22), std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
-  // The header's first groups, then the LINE at the end.
-  std::string head = std::string("\0SECTION\0\x02HEADER\0\x09$LTSCALE\0\x28", 28);
-  const double ltscale = 0.536f;
-  head.append(reinterpret_cast<const char*>(&ltscale), 8);
-  EXPECT_EQ(t.output.substr(22, head.size()), head);
-  std::string line = std::string("\0LINE\0\x06" "CONTINUOUS\0\x08" "1\0", 21);
-  for (auto [code, v] : {std::pair{10, 1000}, {20, 2000}, {11, 3000}, {21, 2000}}) {
-    line += static_cast<char>(code);
-    const double d = v * 0.001;
-    line.append(reinterpret_cast<const char*>(&d), 8);
+  const auto binary = w.Run("PU;PA1000,2000;PD3000,2000;");
+  Expect_golden(binary.output, "one_line_binary.dxf");
+  EXPECT_EQ(binary.output.substr(0, 22), std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
+  EXPECT_EQ(plot_test::Binary_groups(binary.output), plot_test::Ascii_groups(ascii.output));
+  for (const char* name : {"one_line.dxf", "one_line_binary.dxf"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Outside_reading(kGolden / name), "LINE 1 CONTINUOUS (1.0, 2.0, 0.0) (3.0, 2.0, 0.0)\n");
   }
-  line += std::string("\0ENDSEC\0\0EOF\0", 13);
-  ASSERT_GT(t.output.size(), line.size());
-  EXPECT_EQ(t.output.substr(t.output.size() - line.size()), line);
-  EXPECT_EQ(plot_test::Binary_groups(t.output), plot_test::Ascii_groups(Expected_ascii_file()));
 }
 
 // Coordinates as "%f" writes the double product, for typical and extreme

@@ -1,18 +1,18 @@
 // Settings stored in an executable: the marker search and the update that
 // replaces the file.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/core/exemod.h"
+#include "tests/support/fault_fs.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -182,14 +182,38 @@ TEST_F(UpdateExe, FailuresLeaveTheFileByteIdentical) {
   EXPECT_EQ(Update_Exe_File(path(), kMarker, 0, block, 0), kExeNoMarker);
   EXPECT_EQ(ReadBytes(path()), cut);
 
-  // A read-only executable, and one that does not exist.
+  // One that does not exist.
   WriteBytes(path(), file_);
-  ::chmod(path().c_str(), 0555);
-  if (::access(path().c_str(), W_OK) != 0) {  // root may write anyway
-    EXPECT_EQ(Update_Exe_File(path(), kMarker, 0, block, 0), kExeCannotOpen);
-    EXPECT_EQ(ReadBytes(path()), file_);
-  }
   EXPECT_EQ(Update_Exe_File((dir_ / "MISSING").string(), kMarker, 0, block, 0), kExeCannotOpen);
+}
+
+// Refused permissions, injected below the DOS file view so that they hold
+// for root too: the executable cannot be read, its copy cannot be made on a
+// read-only file system, or cannot be renamed over it. The executable stays
+// as it was, with no copy beside it.
+TEST_F(UpdateExe, RefusedPermissionsLeaveTheFileAndNoCopy) {
+  using Call = testsupport::FaultFileSystem::Call;
+  const struct {
+    const char* what;
+    Call call;
+    int n;
+    int error;
+  } cases[] = {
+      {"executable not readable", Call::kOpen, 1, EACCES},
+      {"copy on a read-only file system", Call::kOpen, 2, EROFS},
+      {"rename into a directory not writable", Call::kRename, 1, EACCES},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(path(), file_);
+    auto block = Block(0x44);
+    testsupport::FaultFileSystem faults;
+    faults.FailAt(c.call, c.n, c.error);
+    EXPECT_EQ(Update_Exe_File(path(), kMarker, 0, block, 0), kExeCannotOpen);
+    EXPECT_TRUE(faults.fired());
+    EXPECT_EQ(ReadBytes(path()), file_);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+  }
 }
 
 }  // namespace

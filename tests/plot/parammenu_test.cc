@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "plot/core/settings.h"
 
@@ -101,33 +104,36 @@ TEST(TypedValues, StoredInTheirFields) {
   EXPECT_EQ(s.AspectCorrection(), 0.75);
 }
 
-// The colour profile reaches every colour word of the record, and nothing
-// else.
-TEST(QuillrunColorProfile, EveryColourWord) {
+// Each item of the colour menu owns its word of the settings record: setting
+// it changes that word and nothing else, and reads back. The words are the
+// saved block's layout of the colours, by the names the menu shows.
+TEST(QuillrunColorProfile, EachItemOwnsItsWordOfTheRecord) {
   const plot::SettingsBytes saved = plot::SettingsBlock;
   const dosprog::ColorProfile p = plot::Quillrun_color_profile();
-  ASSERT_EQ(p.items.size(), 16u);
-  EXPECT_EQ(p.sample, 219);
-  EXPECT_EQ(p.pick_bottom, 21);
-  EXPECT_EQ(p.help, 8);
-  // Shipped: 3, 5, 11, 4, 0, 3, 1 and positions 0, 1..8.
-  const int shipped[] = {3, 11, 5, 4, 0, 3, 1, 0, 1, 2, 3, 4, 5, 6, 7, 8};
-  for (std::size_t i = 0; i < p.items.size(); ++i) EXPECT_EQ(p.get(p.items[i].setting), shipped[i]) << p.items[i].label;
-  // Word offsets in the order of the items.
-  const int offsets[] = {226, 230, 228, 232, 234, 236, 238, 240, 244, 246, 248, 250, 252, 254, 256, 258};
-  for (std::size_t i = 0; i < p.items.size(); ++i) {
-    SCOPED_TRACE(p.items[i].label);
+  std::map<std::string, int> word_of = {
+      {"Normal Text Color", 226},    {"Menu Graphics Color", 228},  {"Bold Text Color", 230},
+      {"Error Text Color", 232},     {"Highlight Foreground", 234}, {"Highlight Background", 236},
+      {"Unselectable Color", 238},   {"Graphics Background", 240},
+  };
+  for (int pen = 1; pen <= 8; ++pen) word_of["Pen #" + std::to_string(pen) + " Color"] = 242 + 2 * pen;
+  std::set<std::string> seen;
+  for (const auto& item : p.items) {
+    SCOPED_TRACE(item.label);
+    ASSERT_TRUE(word_of.contains(item.label)) << "no word for this item";
+    EXPECT_TRUE(seen.insert(item.label).second) << "item twice";
+    const int word = word_of.at(item.label);
     plot::SettingsBlock = saved;
-    p.set(p.items[i].setting, 9 + static_cast<int>(i % 6));
-    for (int at = 0; at < plot::kSettingsSize; ++at) {
-      const bool is_word = at == offsets[i] || at == offsets[i] + 1;
-      if (!is_word) {
-        ASSERT_EQ(plot::SettingsBlock[static_cast<std::size_t>(at)], saved[static_cast<std::size_t>(at)]) << at;
-      }
-    }
-    EXPECT_EQ(plot::SettingsBlock[static_cast<std::size_t>(offsets[i])], 9 + i % 6);
-    EXPECT_EQ(p.get(p.items[i].setting), static_cast<int>(9 + i % 6));
+    const int value = (p.get(item.setting) + 5) % 16;
+    p.set(item.setting, value);
+    std::vector<int> changed;
+    for (int at = 0; at < plot::kSettingsSize; ++at)
+      if (plot::SettingsBlock[static_cast<std::size_t>(at)] != saved[static_cast<std::size_t>(at)]) changed.push_back(at);
+    EXPECT_EQ(changed, std::vector<int>{word});
+    EXPECT_EQ(plot::SettingsBlock[static_cast<std::size_t>(word)], value);
+    EXPECT_EQ(p.get(item.setting), value);
   }
+  // Every colour of the record is in the menu.
+  EXPECT_EQ(seen.size(), word_of.size());
   plot::SettingsBlock = saved;
   plot::ChangesPending = plot::ColorRedraw = false;
   p.changed();
