@@ -1,16 +1,13 @@
 // Feeds bytes to the translator: the first byte picks the dialect, the
 // output (ASCII DXF, binary DXF, zoomed plot), clipping to a view, fat lines
 // and the log; the rest is the plot. Only crashes, overruns and hangs count:
-// every command consumes input, so the polls are bounded by the size.
-#include <unistd.h>
-
+// every command consumes input, so the polls are bounded by the size. The
+// output and the log are written in memory (tests/support/memory_fs.h).
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "plot/core/translate.h"
+#include "tests/support/memory_fs.h"
 
 namespace {
 
@@ -26,23 +23,15 @@ class BoundedUi : public plot::ScriptedTranslatorUi {
   std::int64_t limit_;
 };
 
-// Where the translations write, made once per run and removed when the
-// fuzzer ends (its time is up, or it found a crash it reports and exits).
-const std::string& Scratch() {
-  static const std::string dir = [] {
-    std::string name = (std::filesystem::temp_directory_path() / "fuzz_plot_translate.XXXXXX").string();
-    if (!::mkdtemp(name.data())) std::abort();
-    return name;
-  }();
-  static const bool cleanup = [] {
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Scratch(), ec);
-    });
-    return true;
-  }();
-  (void)cleanup;
-  return dir;
+// The translations write through a file system in memory, so that no run
+// touches the disk. The directory is one no host has: lookups outside the
+// file system (is the output there already?) find nothing in it, and every
+// run starts with no files.
+constexpr char kDirectory[] = "/fuzz_plot_translate";
+
+testsupport::MemoryFileSystem& Memory() {
+  static testsupport::MemoryFileSystem memory;
+  return memory;
 }
 
 }  // namespace
@@ -52,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::uint8_t mode = data[0];
   std::FILE* f = fmemopen(const_cast<std::uint8_t*>(data + 1), size - 1, "rb");
   if (!f) return 0;
+  Memory().Clear();
   plot::TranslatorSettings settings;
   settings.Emulation.interface_code[0] = "HDS"[mode % 3];
   settings.BinaryDxf = (mode >> 2) & 1;
@@ -60,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   plot::TranslateJob job;
   job.plot = f;
   job.plot_path = "FUZZ.PLT";
-  job.directory = Scratch();
+  job.directory = kDirectory;
   job.OutputIsDxf = ((mode >> 3) & 1) == 0;
   job.ClipToView = (mode >> 6) & 1;
   job.view = {.zoom = 3.0, .panX = 200, .panY = 100, .maxx = 639, .maxy = 479};

@@ -3,7 +3,9 @@
 // the command line, and every regular file of every folder named, in name
 // order. Each input gets a buffer of exactly its size, so that a sanitizer
 // build sees an overrun, and an alarm, so that an endless loop fails instead
-// of hanging the test run.
+// of hanging the test run. The inputs run in a scratch directory that is
+// also the temporary directory, which must be empty afterwards: a target
+// writes its files in memory (tests/support/memory_fs.h), never on disk.
 #include <signal.h>
 #include <unistd.h>
 
@@ -53,6 +55,17 @@ bool Collect(const std::filesystem::path& arg, std::vector<std::filesystem::path
   return true;
 }
 
+// A new empty directory in the temporary one, made the current and the
+// temporary directory; empty on failure.
+std::filesystem::path Enter_scratch() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string name = (fs::temp_directory_path(ec) / "fuzz-replay.XXXXXX").string();
+  if (ec || !::mkdtemp(name.data())) return {};
+  if (::setenv("TMPDIR", name.c_str(), 1) != 0 || ::chdir(name.c_str()) != 0) return {};
+  return name;
+}
+
 bool Replay(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -77,7 +90,8 @@ int main(int argc, char** argv) {
   }
   std::vector<std::filesystem::path> inputs;
   for (int i = 1; i < argc; ++i) {
-    if (!Collect(argv[i], inputs)) {
+    std::error_code ec;
+    if (!Collect(std::filesystem::absolute(argv[i], ec), inputs)) {
       std::fprintf(stderr, "Error: cannot read %s\n", argv[i]);
       return 1;
     }
@@ -85,6 +99,11 @@ int main(int argc, char** argv) {
   // A test that replays nothing proves nothing: a wrong folder must fail.
   if (inputs.empty()) {
     std::fprintf(stderr, "Error: no inputs to replay\n");
+    return 1;
+  }
+  const std::filesystem::path scratch = Enter_scratch();
+  if (scratch.empty()) {
+    std::fprintf(stderr, "Error: cannot make a scratch directory\n");
     return 1;
   }
   struct sigaction action {};
@@ -97,6 +116,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "Error: cannot read %s\n", path.c_str());
       return 1;
     }
+  }
+  std::error_code ec;
+  std::vector<std::string> written;
+  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(scratch, ec))
+    written.push_back(e.path().filename().string());
+  std::filesystem::current_path(scratch.parent_path(), ec);
+  std::filesystem::remove_all(scratch, ec);
+  if (!written.empty()) {
+    std::fprintf(stderr, "Error: the target wrote on disk: %s\n", written.front().c_str());
+    return 1;
   }
   std::printf("%zu inputs replayed\n", inputs.size());
   return 0;

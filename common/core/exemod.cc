@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,6 +60,25 @@ void Put32(std::uint8_t* p, long long value) {
 
 }  // namespace
 
+dos::Status exe_findblock(std::FILE* exe, std::string_view marker, long long offset, std::size_t size,
+                          long long known_position, long long* position) {
+  const long long length = dos::FileLength(exe);
+  if (length < 0) return dos::Status::Unreadable(std::strerror(errno));
+  long long at = known_position;
+  if (!Marker_at(exe, at, marker)) {
+    std::rewind(exe);
+    if (!exe_findstr(exe, marker, &at)) {
+      if (std::ferror(exe)) return dos::Status::Unreadable(std::strerror(errno));
+      return dos::Status::NotFound("no marker \"" + std::string(marker) + "\"");
+    }
+  }
+  // A marker too near the end to hold the block is not the block.
+  if (at + offset < 0 || at + offset + static_cast<long long>(size) > length)
+    return dos::Status::Malformed("the marker at " + std::to_string(at) + " is too near the end to hold the block");
+  *position = at;
+  return dos::Status::Ok();
+}
+
 int Update_Exe_File(std::string_view exe_path, std::string_view marker, long long offset, std::span<std::uint8_t> data,
                     long long known_position) {
   // The file is replaced, not written in place, but a read-only executable
@@ -66,16 +86,10 @@ int Update_Exe_File(std::string_view exe_path, std::string_view marker, long lon
   if (::access(dos::HostPath(exe_path).c_str(), W_OK) != 0) return kExeCannotOpen;
   dos::File exe = dos::Open(exe_path, "rb");
   if (!exe) return kExeCannotOpen;
-  const long long length = dos::FileLength(exe.get());
-  if (length < 0) return kExeCannotOpen;
-
-  long long position = known_position;
-  if (!Marker_at(exe.get(), position, marker)) {
-    std::rewind(exe.get());
-    if (!exe_findstr(exe.get(), marker, &position)) return kExeNoMarker;
-  }
-  // A marker too near the end to hold the block is not the block.
-  if (position + offset < 0 || position + offset + static_cast<long long>(data.size()) > length) return kExeNoMarker;
+  long long position = 0;
+  const dos::Status found = exe_findblock(exe.get(), marker, offset, data.size(), known_position, &position);
+  if (found.code() == dos::Status::Code::kUnreadable) return kExeCannotOpen;
+  if (!found.ok()) return kExeNoMarker;
   if (offset == 0 && data.size() >= 12) Put32(data.data() + 8, position);
 
   dos::ReplaceFile copy(exe_path, NameAndExtension(exe_path) + ".$$$");

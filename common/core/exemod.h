@@ -19,6 +19,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/dos/status.h"
+
 // Searches `stream` from its current position for the characters of
 // `marker`. 1 when found, with the file position of the marker's first byte
 // in `position`; 0 at the end of the file (the stream is then at its end).
@@ -27,6 +29,15 @@ int exe_findstr(std::FILE* stream, std::string_view marker, long long* position)
 // Seeks to position + offset from the start of the file and writes `data`.
 // False when the seek or the write fails.
 bool exe_write(std::FILE* stream, long long position, long long offset, std::span<const std::uint8_t> data);
+
+// Finds the marker of a settings block in the executable `exe` (open for
+// reading) whose `size` bytes at `offset` from the marker lie in the file:
+// at `known_position` when that is non-zero and holds the marker, otherwise
+// the first marker from the start. Sets `position` to the marker's. NotFound when there is no
+// marker, Malformed when the marker is too near the end to hold the block,
+// Unreadable when the file cannot be read.
+dos::Status exe_findblock(std::FILE* exe, std::string_view marker, long long offset, std::size_t size,
+                          long long known_position, long long* position);
 
 // Results of Update_Exe_File.
 inline constexpr int kExeUpdated = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -29,32 +30,50 @@ bool IsMarker(std::string_view line, char letter) {
          std::toupper(static_cast<unsigned char>(line[1])) == std::toupper(static_cast<unsigned char>(letter));
 }
 
-std::optional<std::string> ReadLine(std::FILE* f) {
-  std::string line;
+dos::Status ReadLine(std::FILE* f, std::string& line) {
+  line.clear();
   int c = 0;
   while (line.size() < kMaxLine && (c = std::fgetc(f)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-  if (line.empty() && c == EOF) return std::nullopt;
+  if (c == EOF && std::ferror(f)) {
+    line.clear();
+    return dos::Status::Unreadable(std::strerror(errno));
+  }
+  if (line.empty() && c == EOF) return dos::Status::NotFound("end of file");
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  return dos::Status::Ok();
 }
 
-std::vector<IndexEntry> ReadIndex(std::FILE* f) {
-  std::vector<IndexEntry> index;
-  if (std::fseek(f, 0, SEEK_SET) != 0) return index;
+dos::Status OpenFile(std::string_view path, dos::File& file) {
+  file = dos::Open(path, "rb");
+  if (file) return dos::Status::Ok();
+  const std::string why = std::string(path) + ": " + std::strerror(errno);
+  return errno == ENOENT || errno == ENOTDIR ? dos::Status::NotFound(why) : dos::Status::Unreadable(why);
+}
+
+dos::Status ReadIndex(std::FILE* f, std::vector<IndexEntry>& index) {
+  index.clear();
+  if (std::fseek(f, 0, SEEK_SET) != 0) return dos::Status::Unreadable(std::strerror(errno));
   // The first line is read up to and including its newline: the index starts
   // right after it.
   std::string first;
   int c = 0;
   while ((c = std::fgetc(f)) != EOF && c != '\n')
     if (first.size() < kMaxLine) first.push_back(static_cast<char>(c));
-  if (c == EOF || !IsMarker(first, 'I')) return index;
+  if (std::ferror(f)) return dos::Status::Unreadable(std::strerror(errno));
+  if (!IsMarker(first, 'I')) return dos::Status::Malformed("not a help file (no *I line at its start)");
+  if (c == EOF) return dos::Status::Malformed("the file ends inside its *I line");
   uint8_t record[kRecordSize];
-  while (std::fread(record, 1, kRecordSize, f) == kRecordSize) {
+  for (;;) {
+    const size_t got = std::fread(record, 1, kRecordSize, f);
+    if (got < kRecordSize) {
+      if (std::ferror(f)) return dos::Status::Unreadable(std::strerror(errno));
+      return dos::Status::Malformed("the index ends without its end record after " + std::to_string(index.size()) +
+                                    " entries");
+    }
     IndexEntry e = DecodeRecord(record);
-    if (e.offset == kEndOffset) break;
+    if (e.offset == kEndOffset) return dos::Status::Ok();
     index.push_back(std::move(e));
   }
-  return index;
 }
 
 const IndexEntry* FindNumber(const std::vector<IndexEntry>& index, int number) {
@@ -76,19 +95,22 @@ const IndexEntry* FindName(const std::vector<IndexEntry>& index, std::string_vie
   return nullptr;
 }
 
-std::vector<std::vector<std::string>> ReadPages(std::FILE* f, uint32_t offset) {
-  std::vector<std::vector<std::string>> pages(1);
+dos::Status ReadPages(std::FILE* f, uint32_t offset, Pages& pages) {
+  pages.assign(1, {});
   if (offset > static_cast<uint32_t>(LONG_MAX) || std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0)
-    return pages;
-  while (auto line = ReadLine(f)) {
-    if (IsMarker(*line, 'E')) break;
-    if (IsMarker(*line, 'P')) {
+    return dos::Status::Malformed("category offset " + std::to_string(offset) + " is outside the file");
+  std::string line;
+  dos::Status read;
+  while ((read = ReadLine(f, line)).ok()) {
+    if (IsMarker(line, 'E')) return dos::Status::Ok();
+    if (IsMarker(line, 'P')) {
       pages.emplace_back();
       continue;
     }
-    pages.back().push_back(std::move(*line));
+    pages.back().push_back(line);
   }
-  return pages;
+  if (read.code() == dos::Status::Code::kUnreadable) return read;
+  return dos::Status::Malformed("the category at " + std::to_string(offset) + " ends without *E");
 }
 
 std::vector<Segment> SplitLine(std::string_view line, bool* unclosed) {

@@ -2,16 +2,20 @@
 // begin with "*I", a binary index of 36-byte records after it, then the
 // categories' text lines with "*P" page breaks and an "*E" end line.
 // docs/helpfile.md describes the bytes and the text source tools/helpc reads.
-// The reader trusts nothing in the file: a bad offset gives an empty
-// category, a missing end record ends the index at the end of the file.
+// The reader trusts nothing in the file. It reports what was wrong as a
+// dos::Status and still hands back what it could read, so that the viewer
+// shows what a damaged file has: an index without its end record keeps its
+// whole records, a category cut short keeps its lines.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/dos/dosfs.h"
+#include "platform/dos/status.h"
 
 namespace helpfile {
 
@@ -33,21 +37,31 @@ IndexEntry DecodeRecord(const uint8_t in[kRecordSize]);
 bool IsMarker(std::string_view line, char letter);
 
 // Reads one text line of at most kMaxLine characters from the current
-// position, without its line end (LF or CR LF); nullopt at end of file.
-std::optional<std::string> ReadLine(std::FILE* f);
+// position into `line`, without its line end (LF or CR LF). NotFound at the
+// end of the file, Unreadable on a read error (`line` empty in both).
+dos::Status ReadLine(std::FILE* f, std::string& line);
 
-// The index from the start of the file; empty when the first line does not
-// begin with "*I".
-std::vector<IndexEntry> ReadIndex(std::FILE* f);
+// Opens the help file `path` for reading: NotFound when there is no such
+// file, Unreadable when it cannot be opened.
+dos::Status OpenFile(std::string_view path, dos::File& file);
+
+// The index from the start of the file into `index`. Malformed when the
+// first line does not begin with "*I" (`index` empty) or the file ends
+// before the end record (`index` holds the whole records before it);
+// Unreadable on a read error.
+dos::Status ReadIndex(std::FILE* f, std::vector<IndexEntry>& index);
 
 const IndexEntry* FindNumber(const std::vector<IndexEntry>& index, int number);
 // Case-insensitive.
 const IndexEntry* FindName(const std::vector<IndexEntry>& index, std::string_view name);
 
-// The pages of the category whose text starts at `offset`: lines up to "*E"
-// or the end of the file, cut at each "*P". A category always has at least
-// one page (possibly empty).
-std::vector<std::vector<std::string>> ReadPages(std::FILE* f, uint32_t offset);
+// The pages of the category whose text starts at `offset` into `pages`:
+// lines up to "*E", cut at each "*P". `pages` always has at least one page
+// (possibly empty). Malformed when the offset is past the end of the file
+// or the category runs to the end without "*E"; Unreadable on a read error;
+// `pages` holds what was read before either.
+using Pages = std::vector<std::vector<std::string>>;
+dos::Status ReadPages(std::FILE* f, uint32_t offset, Pages& pages);
 
 // A help line split into plain text and cross-references: text between two
 // single carets is a reference; "^^" is one literal caret. A caret left

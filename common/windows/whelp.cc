@@ -78,8 +78,10 @@ uint16_t RunReferences(const std::vector<std::string>& lines, const std::vector<
 void ShowCategory(std::FILE* f, const std::vector<helpfile::IndexEntry>& index, const helpfile::IndexEntry* entry) {
   size_t page = 0;
   for (;;) {
-    // Pages are found again from the category's start each time.
-    const auto pages = helpfile::ReadPages(f, entry->offset);
+    // Pages are found again from the category's start each time. A damaged
+    // category shows the lines it has.
+    helpfile::Pages pages;
+    static_cast<void>(helpfile::ReadPages(f, entry->offset, pages));
     page = std::min(page, pages.size() - 1);
     const std::vector<Reference> refs = DrawPage(pages[page]);
     DrawBottom(entry->number, page, pages.size());
@@ -183,10 +185,13 @@ void help_handler() {
     if (category == 0) {
       cxl::wputs("No help category defined.\nPress a key to continue.");
       cxl::getxch();
-    } else if (dos::File f = dos::Open(g_help.path, "rb"); !f) {
+    } else if (dos::File f; !helpfile::OpenFile(g_help.path, f).ok()) {
       g_help.profile.file_missing(g_help.path);
     } else {
-      const auto index = helpfile::ReadIndex(f.get());
+      // An index cut short still serves the categories it has; one that is
+      // not a help file's has none.
+      std::vector<helpfile::IndexEntry> index;
+      static_cast<void>(helpfile::ReadIndex(f.get(), index));
       if (const helpfile::IndexEntry* entry = helpfile::FindNumber(index, category))
         ShowCategory(f.get(), index, entry);
       else

@@ -2,8 +2,10 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/pc/cp437.h"
@@ -13,32 +15,33 @@ namespace {
 
 constexpr const char* kFontDir = "/usr/share/consolefonts";
 
-bool ReadGzip(const std::filesystem::path& path, std::vector<uint8_t>& out, std::string& error) {
+dos::Status ReadGzip(const std::filesystem::path& path, std::vector<uint8_t>& out) {
+  out.clear();
+  errno = 0;
   gzFile file = gzopen(path.c_str(), "rb");  // also reads uncompressed files
   if (!file) {
-    error = "cannot open " + path.string();
-    return false;
+    const std::string why = "cannot open " + path.string();
+    return errno == ENOENT || errno == ENOTDIR ? dos::Status::NotFound(why) : dos::Status::Unreadable(why);
   }
-  out.clear();
   uint8_t buffer[16384];
   for (;;) {
     const int n = gzread(file, buffer, sizeof buffer);
     if (n < 0) {
       int code = 0;
-      error = path.string() + ": " + gzerror(file, &code);
+      const std::string why = path.string() + ": " + gzerror(file, &code);
       gzclose(file);
-      return false;
+      // Z_ERRNO is the host's read failing; anything else is the data.
+      return code == Z_ERRNO ? dos::Status::Unreadable(why) : dos::Status::Malformed(why);
     }
     if (n == 0) break;
     out.insert(out.end(), buffer, buffer + n);
     if (out.size() > (16u << 20)) {
-      error = path.string() + ": too large for a console font";
       gzclose(file);
-      return false;
+      return dos::Status::Malformed(path.string() + ": too large for a console font");
     }
   }
   gzclose(file);
-  return true;
+  return dos::Status::Ok();
 }
 
 uint32_t Le32(const std::vector<uint8_t>& d, size_t at) {
@@ -47,7 +50,7 @@ uint32_t Le32(const std::vector<uint8_t>& d, size_t at) {
 
 }  // namespace
 
-bool ParsePsf(const std::vector<uint8_t>& d, PsfFile& out, std::string& error) {
+dos::Status ParsePsf(const std::vector<uint8_t>& d, PsfFile& out) {
   out = PsfFile{};
   size_t glyph_bytes = 0;
   size_t table_at = 0;
@@ -62,8 +65,7 @@ bool ParsePsf(const std::vector<uint8_t>& d, PsfFile& out, std::string& error) {
     has_table = (mode & 0x06) != 0;
     table_at = 4 + glyph_bytes * out.glyph_count;
     if (d.size() < table_at) {
-      error = "truncated PSF1 glyph data";
-      return false;
+      return dos::Status::Malformed("truncated PSF1 glyph data");
     }
     out.bitmaps.assign(d.begin() + 4, d.begin() + static_cast<long>(table_at));
   } else if (d.size() >= 32 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
@@ -76,8 +78,7 @@ bool ParsePsf(const std::vector<uint8_t>& d, PsfFile& out, std::string& error) {
     const uint32_t width = Le32(d, 28);
     if (width == 0 || width > 8 || height == 0 || height > 64 || char_size != height || count == 0 ||
         count > 65536 || header_size < 32 || header_size > d.size()) {
-      error = "unsupported PSF2 header (only fonts up to 8 pixels wide)";
-      return false;
+      return dos::Status::Malformed("unsupported PSF2 header (only fonts up to 8 pixels wide)");
     }
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
@@ -86,19 +87,16 @@ bool ParsePsf(const std::vector<uint8_t>& d, PsfFile& out, std::string& error) {
     has_table = (flags & 1) != 0;
     table_at = header_size + static_cast<size_t>(char_size) * count;
     if (d.size() < table_at) {
-      error = "truncated PSF2 glyph data";
-      return false;
+      return dos::Status::Malformed("truncated PSF2 glyph data");
     }
     out.bitmaps.assign(d.begin() + header_size, d.begin() + static_cast<long>(table_at));
   } else {
-    error = "not a PSF font (bad magic number)";
-    return false;
+    return dos::Status::Malformed("not a PSF font (bad magic number)");
   }
   if (out.height == 0 || out.height > 64) {
-    error = "bad glyph height";
-    return false;
+    return dos::Status::Malformed("bad glyph height");
   }
-  if (!has_table) return true;
+  if (!has_table) return dos::Status::Ok();
 
   size_t pos = table_at;
   for (int glyph = 0; glyph < out.glyph_count; ++glyph) {
@@ -106,8 +104,7 @@ bool ParsePsf(const std::vector<uint8_t>& d, PsfFile& out, std::string& error) {
     for (;;) {
       if (psf2) {
         if (pos >= d.size()) {
-          error = "truncated Unicode table";
-          return false;
+          return dos::Status::Malformed("truncated Unicode table");
         }
         const uint8_t b = d[pos];
         if (b == 0xFF) {
@@ -124,14 +121,12 @@ bool ParsePsf(const std::vector<uint8_t>& d, PsfFile& out, std::string& error) {
         std::optional<char32_t> cp = PopUtf8(rest);
         pos += before - rest.size();
         if (!cp) {
-          error = "malformed UTF-8 in Unicode table";
-          return false;
+          return dos::Status::Malformed("malformed UTF-8 in Unicode table");
         }
         if (!in_sequence) out.map.emplace_back(*cp, glyph);
       } else {
         if (pos + 2 > d.size()) {
-          error = "truncated Unicode table";
-          return false;
+          return dos::Status::Malformed("truncated Unicode table");
         }
         const uint16_t u = static_cast<uint16_t>(d[pos] | (d[pos + 1] << 8));
         pos += 2;
@@ -144,17 +139,16 @@ bool ParsePsf(const std::vector<uint8_t>& d, PsfFile& out, std::string& error) {
       }
     }
   }
-  return true;
+  return dos::Status::Ok();
 }
 
-bool ReadPsf(const std::filesystem::path& path, PsfFile& out, std::string& error) {
+dos::Status ReadPsf(const std::filesystem::path& path, PsfFile& out) {
+  out = PsfFile{};
   std::vector<uint8_t> data;
-  if (!ReadGzip(path, data, error)) return false;
-  if (!ParsePsf(data, out, error)) {
-    error = path.string() + ": " + error;
-    return false;
-  }
-  return true;
+  if (dos::Status read = ReadGzip(path, data); !read.ok()) return read;
+  if (dos::Status parsed = ParsePsf(data, out); !parsed.ok())
+    return dos::Status::Malformed(path.string() + ": " + parsed.detail());
+  return dos::Status::Ok();
 }
 
 int BuildCp437Font(const std::vector<PsfFile>& files, int height, Font& out) {
@@ -203,11 +197,11 @@ Font LoadFont(int height, const std::vector<FontSource>& sources) {
   std::vector<PsfFile> files;
   for (const FontSource& source : sources) {
     PsfFile file;
-    std::string error;
-    if (ReadPsf(std::filesystem::path(kFontDir) / source.file, file, error)) {
+    const dos::Status read = ReadPsf(std::filesystem::path(kFontDir) / source.file, file);
+    if (read.ok()) {
       files.push_back(std::move(file));
     } else if (source.required) {
-      FontMissing(error);
+      FontMissing(read.detail());
     }
   }
   Font font;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/status.h"
+
 namespace dospc {
 
 struct Font {
@@ -32,10 +34,13 @@ struct PsfFile {
   std::vector<std::pair<char32_t, int>> map;  // code point -> glyph index, file order
 };
 
-// Reads and checks a PSF file. Returns false and sets `error` on a file
-// that cannot be read or is malformed (sizes never trusted beyond the data).
-bool ReadPsf(const std::filesystem::path& path, PsfFile& out, std::string& error);
-bool ParsePsf(const std::vector<uint8_t>& data, PsfFile& out, std::string& error);
+// Reads and checks a PSF file into `out`: NotFound when there is no such
+// file, Unreadable when it cannot be opened or read, Malformed when it is
+// not a PSF font of up to 8 pixels wide or its data is cut short or
+// compressed wrongly (sizes are never trusted beyond the data). ReadPsf's
+// detail names the file; ParsePsf's is the fault alone.
+dos::Status ReadPsf(const std::filesystem::path& path, PsfFile& out);
+dos::Status ParsePsf(const std::vector<uint8_t>& data, PsfFile& out);
 
 // Builds a CP437 font of `height` rows from `files` in order of preference:
 // each glyph comes from the first file whose Unicode table has it (taking

@@ -1,7 +1,9 @@
 #include "plot/core/emulations.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "common/core/filenames.h"
@@ -133,9 +135,9 @@ ParsedEmulation Parse_emulation_line(std::string_view line) {
   return out;
 }
 
-EmulationList Parse_emulations(std::string_view text, const PlotterEmulation& current, const EmulationReport& report) {
+dos::Status Parse_emulations(std::string_view text, const PlotterEmulation& current, EmulationList& list) {
   text = text.substr(0, text.find('\x1a'));
-  EmulationList list;
+  list = {};
   bool current_found = false;
   int line_number = 0;
   std::size_t pos = 0;
@@ -154,7 +156,7 @@ EmulationList Parse_emulations(std::string_view text, const PlotterEmulation& cu
     if (!line.empty() && line[0] == '!') continue;
     ParsedEmulation parsed = Parse_emulation_line(line);
     if (parsed.fault) {
-      if (report) report(line_number, *parsed.fault);
+      list.refused.push_back({line_number, *parsed.fault});
       continue;
     }
     const PlotterEmulation& e = parsed.record;
@@ -165,7 +167,23 @@ EmulationList Parse_emulations(std::string_view text, const PlotterEmulation& cu
     }
     list.records.push_back(e);
   }
-  return list;
+  if (list.refused.empty()) return dos::Status::Ok();
+  const EmulationRefusal& first = list.refused.front();
+  return dos::Status::Malformed(std::string(Fault_reason(first.fault)) + " at line: " + std::to_string(first.line));
+}
+
+dos::Status Read_emulations(std::string_view path, const PlotterEmulation& current, EmulationList& list) {
+  list = {};
+  dos::File f = dos::Open(path, "rb");
+  if (!f) {
+    const std::string why = std::string(path) + ": " + std::strerror(errno);
+    return errno == ENOENT || errno == ENOTDIR ? dos::Status::NotFound(why) : dos::Status::Unreadable(why);
+  }
+  std::string text;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0;) text.append(buffer, got);
+  if (std::ferror(f.get())) return dos::Status::Unreadable(std::string(path) + ": " + std::strerror(errno));
+  return Parse_emulations(text, current, list);
 }
 
 std::string Format_emulation_line(const PlotterEmulation& e) {

@@ -11,12 +11,12 @@
 // the line gives.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/status.h"
 #include "plot/core/emulation.h"
 
 namespace plot {
@@ -45,18 +45,30 @@ struct ParsedEmulation {
 // interface is checked whole.
 ParsedEmulation Parse_emulation_line(std::string_view line);
 
+struct EmulationRefusal {
+  int line = 0;  // 1-based; comment lines are counted
+  EmulationFault fault = EmulationFault::kInterfaceBad;
+  friend bool operator==(const EmulationRefusal&, const EmulationRefusal&) = default;
+};
+
 struct EmulationList {
   std::vector<PlotterEmulation> records;  // valid records, in file order
   // Index of the first record with the model, size, interface and rotation
   // of the current emulation; 0 when none has them.
   int current = 0;
+  std::vector<EmulationRefusal> refused;  // the refused lines, in file order
 };
 
-// Reads the whole text of an emulation file. `report` hears each refused
-// line once, with its 1-based number (comment lines are counted). Reading
-// stops at a Ctrl-Z, as a DOS text file ends there.
-using EmulationReport = std::function<void(int line, EmulationFault fault)>;
-EmulationList Parse_emulations(std::string_view text, const PlotterEmulation& current, const EmulationReport& report);
+// Parses the whole text of an emulation file into `list`. Reading stops at
+// a Ctrl-Z, as a DOS text file ends there. Malformed when a line was
+// refused (the detail quotes the first as error 23 does: "<reason> at line:
+// <n>"); the valid records are kept either way, as the program uses them.
+dos::Status Parse_emulations(std::string_view text, const PlotterEmulation& current, EmulationList& list);
+
+// Reads the emulation file `path` into `list`: NotFound when there is no
+// such file, Unreadable when it cannot be opened or read (`list` empty in
+// both), otherwise as Parse_emulations.
+dos::Status Read_emulations(std::string_view path, const PlotterEmulation& current, EmulationList& list);
 
 // The record as a line of the file, line end included.
 std::string Format_emulation_line(const PlotterEmulation& e);

@@ -101,18 +101,13 @@ void Append_definition(const PlotterEmulation& e) {
 
 int Load_emulations(EmulationList& list) {
   const std::string path = Emulation_file_path();
-  dos::File f = dos::Open(path, "rb");
-  if (!f) {
+  const dos::Status read = Read_emulations(path, Settings().CurrentEmulation(), list);
+  if (read.code() == dos::Status::Code::kNotFound || read.code() == dos::Status::Code::kUnreadable) {
     Error_box(15, Short_Name(path, 30));
-    list = {};
     return 0;
   }
-  std::string text;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0;) text.append(buffer, got);
-  list = Parse_emulations(text, Settings().CurrentEmulation(), [](int line, EmulationFault fault) {
-    Error_box(23, std::string(Fault_reason(fault)) + " at line: " + std::to_string(line));
-  });
+  for (const EmulationRefusal& r : list.refused)
+    Error_box(23, std::string(Fault_reason(r.fault)) + " at line: " + std::to_string(r.line));
   return static_cast<int>(list.records.size());
 }
 

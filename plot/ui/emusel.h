@@ -8,8 +8,9 @@
 
 namespace plot {
 
-// Reads QUILRN.EMU into `list`, reporting a missing file (error 15) and
-// each refused line (error 23). Returns the number of valid records.
+// Reads QUILRN.EMU into `list`, reporting a file that cannot be opened or
+// read (error 15) and each refused line (error 23). Returns the number of
+// valid records.
 int Load_emulations(EmulationList& list);
 
 // "Select Plotter Emulation": the list of QUILRN.EMU and " Enter New

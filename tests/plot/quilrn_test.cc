@@ -160,6 +160,12 @@ TEST_F(Quilrn, MissingEmulationFile) {
   EXPECT_EQ(r.status, 0);
   Expect_golden("no_emu");
   EXPECT_NE(Snap("after").find("Model:      HP7475"), std::string::npos);
+
+  // One that cannot be read says the same.
+  fs::create_directory(dir_ / "bin" / "QUILRN.EMU");
+  const RunResult unreadable = Run(std::string(kStart) + "e{snap:emu_folder}{Enter}{Enter}" + kQuit);
+  EXPECT_EQ(unreadable.status, 0);
+  EXPECT_EQ(Snap("emu_folder"), Snap("no_emu"));
 }
 
 // The dialogue's keys up to the answer to saving.

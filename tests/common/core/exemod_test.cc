@@ -69,6 +69,42 @@ TEST(ExeFindstr, FindsTheMarkerWherePartialMatchesPrecedeIt) {
   }
 }
 
+// The block search by outcome, and the result Update_Exe_File makes of it.
+TEST(ExeFindblock, OutcomesAndTheUpdateResults) {
+  const std::string block(reinterpret_cast<const char*>(Block(0).data()), 16);
+  struct Case {
+    const char* what;
+    std::string text;
+    long long known;
+    dos::Status::Code code;
+    long long at;
+    int update;
+  };
+  const Case cases[] = {
+      {"searched", "xx" + block + "yy", 0, dos::Status::Code::kOk, 2, kExeUpdated},
+      {"at the known position", block + block, 16, dos::Status::Code::kOk, 16, kExeUpdated},
+      {"stale position", "xx" + block, 9, dos::Status::Code::kOk, 2, kExeUpdated},
+      {"no marker", std::string(40, 'z'), 0, dos::Status::Code::kNotFound, -1, kExeNoMarker},
+      {"empty file", "", 0, dos::Status::Code::kNotFound, -1, kExeNoMarker},
+      {"cut block", "xx" + block.substr(0, 13), 0, dos::Status::Code::kMalformed, -1, kExeNoMarker},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteBytes(dir / "PROG", Bytes(c.text));
+    {
+      std::FILE* f = std::fopen((dir / "PROG").c_str(), "rb");
+      ASSERT_NE(f, nullptr);
+      long long at = -1;
+      EXPECT_EQ(exe_findblock(f, kMarker, 0, 16, c.known, &at).code(), c.code);
+      EXPECT_EQ(at, c.at);
+      std::fclose(f);
+    }
+    auto data = Block(0x44);
+    EXPECT_EQ(Update_Exe_File((dir / "PROG").string(), kMarker, 0, data, c.known), c.update);
+  }
+}
+
 class UpdateExe : public ::testing::Test {
  protected:
   // 100 bytes of filler, the block at 100, 50 bytes after it.

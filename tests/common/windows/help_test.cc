@@ -240,26 +240,7 @@ TEST_F(HelpTest, MissingCategoryFileAndIndex) {
     EXPECT_TRUE(StartsWith(SnapRow(dir_, "again", 4), "│Only ^")) << SnapRow(dir_, "again", 4);
   }
   {
-    std::ofstream(HelpPath(), std::ios::binary) << "No index here\r\n*C 1 x\r\n";
-    ScopedMachine m;
-    Reports r;
-    whelpprofile(r.Quillrun());
-    Define();
-    cxl::whelpcat(1);
-    help_handler();
-    EXPECT_EQ(r.keys, std::vector<std::string>{"1"});
-  }
-  {
     fs::remove(HelpPath());
-    ScopedMachine m;
-    Reports r;
-    whelpprofile(r.Quillrun());
-    Define();
-    cxl::whelpcat(1);
-    help_handler();
-    EXPECT_EQ(r.files, std::vector<std::string>{HelpPath()});
-  }
-  {
     // The slide program's profile reports in the error pop-up.
     ScopedMachine m("{snap:e}x", dir_.string());
     whelpprofile(LanternboxHelpProfile());
@@ -267,6 +248,71 @@ TEST_F(HelpTest, MissingCategoryFileAndIndex) {
     cxl::whelpcat(3);
     help_handler();
     EXPECT_NE(SnapRow(dir_, "e", 12).find("Help File Not Found!!!!"), std::string::npos);
+  }
+}
+
+// Damaged and missing help files: what the reader says, and what the
+// viewer makes of it. A file that cannot be opened is "not found"; one
+// without an index has no categories; a cut index keeps its whole records
+// and a cut category its lines.
+TEST_F(HelpTest, ReaderFailuresByKind) {
+  std::string bytes;
+  ASSERT_EQ(Compile(kSource, bytes), 0);
+  const size_t index_at = 14;
+  using Code = dos::Status::Code;
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty: no file
+    bool folder;
+    Code open, index, pages;  // pages: of the category asked for, when found
+    int category;
+    const char* shows;  // the first line shown, or nullptr: reported missing
+  };
+  const Case cases[] = {
+      {"whole", bytes, false, Code::kOk, Code::kOk, Code::kOk, 7, "│Only ^ one ^ page"},
+      {"missing", "", false, Code::kNotFound, Code::kOk, Code::kOk, 7, nullptr},
+      {"a folder", "", true, Code::kUnreadable, Code::kOk, Code::kOk, 7, nullptr},
+      {"no index", "No index here\r\n*C 1 x\r\n", false, Code::kOk, Code::kMalformed, Code::kOk, 1, nullptr},
+      {"cut in the *I line", bytes.substr(0, 8), false, Code::kOk, Code::kMalformed, Code::kOk, 109, nullptr},
+      {"cut after one record", bytes.substr(0, index_at + 36 + 10), false, Code::kOk, Code::kMalformed,
+       Code::kMalformed, 109, "│ "},
+      {"record lost in the cut", bytes.substr(0, index_at + 36 + 10), false, Code::kOk, Code::kMalformed,
+       Code::kOk, 7, nullptr},
+      {"cut in the last category", bytes.substr(0, bytes.size() - 12), false, Code::kOk, Code::kOk,
+       Code::kMalformed, 7, "│Only ^ one ^ page"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(HelpPath());
+    if (c.folder) fs::create_directory(HelpPath());
+    if (!c.bytes.empty()) std::ofstream(HelpPath(), std::ios::binary) << c.bytes;
+
+    dos::File f;
+    EXPECT_EQ(helpfile::OpenFile(HelpPath(), f).code(), c.open);
+    if (f) {
+      std::vector<helpfile::IndexEntry> index;
+      EXPECT_EQ(helpfile::ReadIndex(f.get(), index).code(), c.index);
+      if (const helpfile::IndexEntry* e = helpfile::FindNumber(index, c.category)) {
+        helpfile::Pages pages;
+        EXPECT_EQ(helpfile::ReadPages(f.get(), e->offset, pages).code(), c.pages);
+        EXPECT_FALSE(pages.empty());
+      }
+    }
+
+    ScopedMachine m(c.shows ? "{snap:shown}{Esc}" : "", dir_.string());
+    Reports r;
+    whelpprofile(r.Quillrun());
+    Define();
+    cxl::whelpcat(c.category);
+    help_handler();
+    if (c.shows) {
+      EXPECT_TRUE(r.files.empty() && r.keys.empty());
+      EXPECT_TRUE(StartsWith(SnapRow(dir_, "shown", 4), c.shows)) << SnapRow(dir_, "shown", 4);
+    } else if (c.open == Code::kOk) {
+      EXPECT_EQ(r.keys, std::vector<std::string>{std::to_string(c.category)});
+    } else {
+      EXPECT_EQ(r.files, std::vector<std::string>{HelpPath()});
+    }
   }
 }
 

@@ -1,9 +1,12 @@
 // The VGA fonts from the console fonts, and the PSF reader on bad input.
 #include "platform/pc/font.h"
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/pc/cp437.h"
+#include "tests/support/run.h"
 
 namespace platform_test {
 namespace {
@@ -57,8 +60,8 @@ std::vector<uint8_t> Psf1(int height, bool with_table, size_t glyph_bytes_kept) 
 
 TEST(Psf, ReadsTheUnicodeTable) {
   dospc::PsfFile file;
-  std::string error;
-  ASSERT_TRUE(dospc::ParsePsf(Psf1(8, true, ~size_t{0}), file, error)) << error;
+  const dos::Status parsed = dospc::ParsePsf(Psf1(8, true, ~size_t{0}), file);
+  ASSERT_TRUE(parsed.ok()) << parsed.detail();
   EXPECT_EQ(file.glyph_count, 256);
   dospc::Font font;
   // Latin-1 order: code points below 0x80 and the Latin-1 letters map;
@@ -87,9 +90,64 @@ TEST(Psf, MalformedFilesAreErrorsNotCrashes) {
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.what);
     dospc::PsfFile file;
-    std::string error;
-    EXPECT_FALSE(dospc::ParsePsf(c.data, file, error));
-    EXPECT_EQ(error, c.error);
+    const dos::Status parsed = dospc::ParsePsf(c.data, file);
+    EXPECT_EQ(parsed.code(), dos::Status::Code::kMalformed);
+    EXPECT_EQ(parsed.detail(), c.error);
+  }
+}
+
+std::vector<unsigned char> Gzip(const std::vector<uint8_t>& data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size())) + 32;
+  std::vector<unsigned char> out(size);
+  z_stream z{};
+  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);  // gzip wrapper
+  z.next_in = const_cast<Bytef*>(data.data());
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// The file reader's outcomes; their detail is the text the missing-font
+// message quotes after "cannot load the VGA font: ".
+TEST(Psf, FileFailuresByKind) {
+  testsupport::TempDir dir;
+  const std::vector<uint8_t> good = Psf1(8, true, ~size_t{0});
+  std::vector<unsigned char> cut = Gzip(good);
+  cut.resize(cut.size() / 2);
+  testsupport::WriteBytes(dir / "good.psf.gz", Gzip(good));
+  testsupport::WriteBytes(dir / "plain.psf", {good.begin(), good.end()});
+  testsupport::WriteBytes(dir / "cut.psf.gz", cut);
+  testsupport::WriteBytes(dir / "short.psf", {0x36, 0x04, 0x00, 0x10, 0x00});
+  std::filesystem::create_directory(dir / "folder.psf");
+  const std::string d = dir.path().string() + "/";
+  struct Case {
+    const char* file;
+    dos::Status::Code code;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"good.psf.gz", dos::Status::Code::kOk, ""},
+      {"plain.psf", dos::Status::Code::kOk, ""},
+      {"missing.psf.gz", dos::Status::Code::kNotFound, "cannot open " + d + "missing.psf.gz"},
+      {"folder.psf", dos::Status::Code::kUnreadable, d + "folder.psf: "},
+      {"cut.psf.gz", dos::Status::Code::kMalformed, d + "cut.psf.gz: "},
+      {"short.psf", dos::Status::Code::kMalformed, d + "short.psf: truncated PSF1 glyph data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    dospc::PsfFile file;
+    const dos::Status read = dospc::ReadPsf(dir / c.file, file);
+    EXPECT_EQ(read.code(), c.code) << read.detail();
+    // Where the data gives out in a cut file, and the host's words for a
+    // failed read, are not ours to fix: the start of the detail is.
+    EXPECT_EQ(read.detail().substr(0, c.detail.size()), c.detail);
+    if (read.ok()) {
+      EXPECT_EQ(file.glyph_count, 256);
+    }
   }
 }
 

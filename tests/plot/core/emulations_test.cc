@@ -1,4 +1,5 @@
 // The emulation file: line checks, the loaded list, the written line.
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,12 +82,13 @@ TEST(EmulationFile, ReportsEachRefusedLineWithItsNumberAndKeepsTheRest) {
       "HI-DMP D B 0 0 0 15000 10000\r\n"
       "HP7475 H A 0 0 0 10720 8168 250 596 10250 7796\n"
       "HP7475 H A 0 0 0 10720 8168 250 596 10250 7796";  // no line end on the last line
-  std::vector<std::pair<int, EmulationFault>> reports;
-  auto list = plot::Parse_emulations(text, plot::Default_emulation(),
-                                     [&](int line, EmulationFault f) { reports.emplace_back(line, f); });
-  const std::vector<std::pair<int, EmulationFault>> expected = {
+  plot::EmulationList list;
+  const dos::Status parsed = plot::Parse_emulations(text, plot::Default_emulation(), list);
+  EXPECT_EQ(parsed.code(), dos::Status::Code::kMalformed);
+  EXPECT_EQ(parsed.detail(), "Interface code bad at line: 2");
+  const std::vector<plot::EmulationRefusal> expected = {
       {2, EmulationFault::kInterfaceBad}, {4, EmulationFault::kRotationBad}, {5, EmulationFault::kRotationBad}};
-  EXPECT_EQ(reports, expected);
+  EXPECT_EQ(list.refused, expected);
   ASSERT_EQ(list.records.size(), 4u);
   EXPECT_EQ(list.records[1].model_name(), "HI-DMP");
   EXPECT_EQ(list.current, 2);  // the first record matching the current emulation
@@ -98,14 +100,55 @@ TEST(EmulationFile, LongLinesContinueAsTheNextLineAndCtrlZEnds) {
   // of its own (here an empty one, refused as a bad interface).
   std::string line = "HP7475 H A 0 0 0 10720 8168";
   line += std::string(119 - line.size(), ' ');
-  int refused_at = 0;
-  auto list = plot::Parse_emulations(line + "\n" + "X\x1a" + "BAD\n", plot::Default_emulation(),
-                                     [&](int n, EmulationFault) { refused_at = n; });
+  plot::EmulationList list;
+  EXPECT_FALSE(plot::Parse_emulations(line + "\n" + "X\x1a" + "BAD\n", plot::Default_emulation(), list).ok());
   EXPECT_EQ(list.records.size(), 1u);
-  EXPECT_EQ(refused_at, 3);  // line 2 is the line end of line 1, line 3 the "X"
+  // Line 2 is the line end of line 1, line 3 the "X": both have no interface.
+  const std::vector<plot::EmulationRefusal> expected = {{2, EmulationFault::kInterfaceBad},
+                                                        {3, EmulationFault::kInterfaceBad}};
+  EXPECT_EQ(list.refused, expected);
 
-  auto none = plot::Parse_emulations("HP7475 H A 0 0 0 10720 8168\n", PlotterEmulation{}, nullptr);
+  plot::EmulationList none;
+  EXPECT_TRUE(plot::Parse_emulations("HP7475 H A 0 0 0 10720 8168\n", PlotterEmulation{}, none).ok());
   EXPECT_EQ(none.current, 0);
+}
+
+// The file reader's outcomes. A refused line's detail is the text error 23
+// quotes; a file that cannot be opened or read gives error 15.
+TEST(EmulationFile, ReaderFailuresByKind) {
+  testsupport::TempDir dir;
+  const std::string good = "HP7475 H A 0 0 0 10720 8168\nHP7470A H A 0 0 0 10300 7650\n";
+  testsupport::WriteBytes(dir / "good.emu", {good.begin(), good.end()});
+  const std::string cut = good.substr(0, good.size() - 12);
+  testsupport::WriteBytes(dir / "cut.emu", {cut.begin(), cut.end()});
+  testsupport::WriteBytes(dir / "binary.emu", {0x00, 0xFF, 0x1B, 'E', '\n'});
+  std::filesystem::create_directory(dir / "folder.emu");
+  struct Case {
+    const char* file;
+    dos::Status::Code code;
+    const char* detail;  // its start
+    std::size_t records;
+  };
+  const Case cases[] = {
+      {"good.emu", dos::Status::Code::kOk, "", 2},
+      {"missing.emu", dos::Status::Code::kNotFound, "missing.emu: No such file", 0},
+      {"folder.emu", dos::Status::Code::kUnreadable, "folder.emu: Is a directory", 0},
+      {"cut.emu", dos::Status::Code::kMalformed, "Too few parameters at line: 2", 1},
+      {"binary.emu", dos::Status::Code::kMalformed, "Interface code bad at line: 1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    plot::EmulationList list;
+    list.records.resize(3);  // whatever it held before is gone
+    const std::string path = (dir / c.file).string();
+    const dos::Status read = plot::Read_emulations(path, plot::Default_emulation(), list);
+    EXPECT_EQ(read.code(), c.code) << read.detail();
+    const std::string detail = c.code == dos::Status::Code::kNotFound || c.code == dos::Status::Code::kUnreadable
+                                   ? dir.path().string() + "/" + c.detail
+                                   : c.detail;
+    EXPECT_EQ(read.detail().substr(0, detail.size()), detail);
+    EXPECT_EQ(list.records.size(), c.records);
+  }
 }
 
 TEST(EmulationFile, WrittenLineReadsBackAndListLinesNameTheLanguage) {
@@ -127,9 +170,9 @@ TEST(EmulationFile, WrittenLineReadsBackAndListLinesNameTheLanguage) {
 TEST(EmulationFile, ShippedFileIsAllValidAndHoldsTheBuiltInPlotter) {
   const std::string text = testsupport::ReadText(QUILRN_EMU_SOURCE);
   ASSERT_FALSE(text.empty());
-  int refused = 0;
-  auto list = plot::Parse_emulations(text, plot::Default_emulation(), [&](int, EmulationFault) { ++refused; });
-  EXPECT_EQ(refused, 0);
+  plot::EmulationList list;
+  const dos::Status parsed = plot::Parse_emulations(text, plot::Default_emulation(), list);
+  EXPECT_TRUE(parsed.ok()) << parsed.detail();
   EXPECT_GE(list.records.size(), 13u);
   EXPECT_EQ(list.records[list.current], plot::Default_emulation());
   bool languages[3] = {};
