@@ -42,7 +42,12 @@ dos::Status Read_dir_entry(std::FILE* stream, CatalogEntry* entry) {
 
 dos::Status ReadCatalogEntries(std::FILE* library, std::vector<CatalogEntry>* entries) {
   entries->clear();
-  if (std::fseek(library, kLibraryHeaderSize, SEEK_SET) != 0) return dos::Status::Unreadable("catalog");
+  if (std::fseek(library, kLibraryHeaderSize, SEEK_SET) != 0) {
+    // A stream that cannot seek past its end (one in memory) and ends
+    // inside the header: the end of the file ends the catalog.
+    if (std::fseek(library, 0, SEEK_END) == 0 && std::ftell(library) < kLibraryHeaderSize) return dos::Status::Ok();
+    return dos::Status::Unreadable("catalog");
+  }
   for (CatalogEntry e;;) {
     dos::Status s = Read_dir_entry(library, &e);
     if (s.code() == dos::Status::Code::kNotFound) return dos::Status::Ok();
