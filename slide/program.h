@@ -5,7 +5,6 @@
 // or a slide show line.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
