@@ -164,7 +164,11 @@ class HpglWriter {
       Count(2);
       return;
     }
-    SlidePoint p = pending_start_;
+    EndPointLine(pending_start_, q);
+  }
+
+  // End Point: the line from `p` to `q`, from whichever end is nearer the pen.
+  void EndPointLine(SlidePoint p, SlidePoint q) {
     // Start from the end nearer the pen; a tie keeps the direction. Squared
     // distances order as the distances do: they are exact integers below 2^53
     // and their square roots never round two of them together.
@@ -259,8 +263,7 @@ class HpglWriter {
         case RecordKind::CommonEndpoint:
           if (!drawing_) break;
           if (!direct) {
-            Move(r.from);
-            Draw(r.to);
+            EndPointLine(r.from, r.to);  // Move(r.from), then Draw(r.to)
             break;
           }
           out.End(Line(out.Begin(kLineRoom), c, r.from, r.to));
