@@ -19,7 +19,7 @@
 #include "platform/bgi/graphics.h"
 #include "platform/pc/backend.h"
 #include "platform/pc/pc.h"
-#include "plot/plotscreen.h"
+#include "plot/screen/plotscreen.h"
 #include "bench/plotgen.h"
 
 namespace {

@@ -29,8 +29,8 @@
 
 #include "platform/pc/backend.h"
 #include "platform/pc/pc.h"
-#include "plot/sendplot.h"
-#include "plot/settings.h"
+#include "plot/ui/sendplot.h"
+#include "plot/core/settings.h"
 
 namespace {
 

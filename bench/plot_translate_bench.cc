@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/plotgen.h"
-#include "plot/translate.h"
+#include "plot/core/translate.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/plotgen.h"
-#include "plot/plotread.h"
+#include "plot/core/plotread.h"
 #include "tests/support/plotcount.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "common/outbuf.h"
+#include "common/core/outbuf.h"
 #include "slide/convert.h"
 #include "slide/slidefile.h"
 

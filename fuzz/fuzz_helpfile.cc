@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "common/helpfile.h"
+#include "common/core/helpfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");

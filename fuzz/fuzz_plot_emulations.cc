@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "plot/emulations.h"
+#include "plot/core/emulations.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

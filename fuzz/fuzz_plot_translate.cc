@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "plot/translate.h"
+#include "plot/core/translate.h"
 
 namespace {
 

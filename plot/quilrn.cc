@@ -7,18 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#include "common/filenames.h"
-#include "common/whelp.h"
+#include "common/core/filenames.h"
+#include "common/windows/whelp.h"
 #include "platform/bgi/graphics.h"
 #include "platform/cxl/cxl.h"
 #include "platform/dos/console.h"
 #include "platform/dos/dosfs.h"
 #include "platform/pc/keycodes.h"
 #include "platform/pc/pc.h"
-#include "plot/errorbox.h"
-#include "plot/mainmenu.h"
-#include "plot/sendplot.h"
-#include "plot/settings.h"
+#include "plot/ui/errorbox.h"
+#include "plot/ui/mainmenu.h"
+#include "plot/ui/sendplot.h"
+#include "plot/core/settings.h"
 
 namespace plot {
 namespace {
@@ -123,7 +123,7 @@ int Run(int argc, char** argv) {
   int status = 0;
   switch (action) {
     case CommandAction::kMenu: Main_menu(); break;
-    case CommandAction::kDisplay: Plot_control(kPlotDisplay); break;
+    case CommandAction::kDisplay: status = Plot_control(kPlotDisplay) ? 0 : 1; break;
     case CommandAction::kTranslate: status = Plot_control(kPlotTranslate) ? 0 : 1; break;
     case CommandAction::kSend:
       status = Plot_file(quil.plot_file(), true, true) == 1 ? 0 : 1;

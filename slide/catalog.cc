@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "common/filenames.h"
+#include "common/core/filenames.h"
 #include "slide/error.h"
 
 namespace slide {

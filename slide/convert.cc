@@ -1,7 +1,7 @@
 #include "slide/convert.h"
 
-#include "common/filenames.h"
-#include "common/questions.h"
+#include "common/core/filenames.h"
+#include "common/core/questions.h"
 #include "slide/libwrite.h"
 #include "slide/error.h"
 #include "slide/exit.h"

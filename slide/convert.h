@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "common/counter.h"
-#include "common/outbuf.h"
+#include "common/core/counter.h"
+#include "common/core/outbuf.h"
 #include "platform/dos/dosfs.h"
 #include "slide/error.h"
 #include "slide/slidefile.h"

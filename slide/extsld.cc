@@ -1,6 +1,6 @@
 #include <cctype>
 
-#include "common/filenames.h"
+#include "common/core/filenames.h"
 #include "slide/error.h"
 #include "slide/libwrite.h"
 #include "slide/operations.h"

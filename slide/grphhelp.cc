@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/grphhelp.h"
+#include "common/screen/grphhelp.h"
 #include "platform/bgi/graphics.h"
 #include "slide/program.h"
 

@@ -5,9 +5,9 @@
 #include <numeric>
 #include <string_view>
 
-#include "common/filenames.h"
-#include "common/fileutil.h"
-#include "common/questions.h"
+#include "common/core/filenames.h"
+#include "common/core/fileutil.h"
+#include "common/core/questions.h"
 #include "slide/catalog.h"
 #include "slide/error.h"
 #include "slide/program.h"

@@ -1,7 +1,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "common/filenames.h"
+#include "common/core/filenames.h"
 #include "slide/catalog.h"
 #include "slide/error.h"
 #include "slide/libwrite.h"

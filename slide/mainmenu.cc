@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "common/cxlquest.h"
-#include "common/filenames.h"
-#include "common/pickcols.h"
-#include "common/pickprn.h"
-#include "common/whelp.h"
-#include "common/wpickfil.h"
-#include "common/wpickstr.h"
+#include "common/windows/cxlquest.h"
+#include "common/core/filenames.h"
+#include "common/windows/pickcols.h"
+#include "common/printer/pickprn.h"
+#include "common/windows/whelp.h"
+#include "common/windows/wpickfil.h"
+#include "common/windows/wpickstr.h"
 #include "platform/bgi/graphics.h"
 #include "platform/cxl/cxl.h"
 #include "platform/dos/dosfs.h"

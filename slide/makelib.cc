@@ -1,4 +1,4 @@
-#include "common/filenames.h"
+#include "common/core/filenames.h"
 #include "slide/catalog.h"
 #include "slide/error.h"
 #include "slide/exit.h"

@@ -1,7 +1,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "common/filenames.h"
+#include "common/core/filenames.h"
 #include "slide/error.h"
 #include "slide/libwrite.h"
 #include "slide/operations.h"

@@ -3,7 +3,7 @@
 // CMakeLists.txt), so the printer library always finds it.
 #include <array>
 
-#include "common/prnprofile.h"
+#include "common/printer/prnprofile.h"
 #include "platform/cxl/cxl.h"
 #include "slide/error.h"
 #include "slide/program.h"

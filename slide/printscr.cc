@@ -1,7 +1,7 @@
 // Lanternbox's screen dump: options o, s, v, f, g and the menu print here.
 #include "slide/printscr.h"
 
-#include "common/ithdump.h"
+#include "common/printer/ithdump.h"
 #include "slide/program.h"
 
 namespace slide {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/counter.h"
+#include "common/core/counter.h"
 #include "slide/savedef.h"
 
 namespace slide {

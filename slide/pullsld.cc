@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "common/filenames.h"
-#include "common/wpickfil.h"
+#include "common/core/filenames.h"
+#include "common/windows/wpickfil.h"
 #include "platform/cxl/cxl.h"
 #include "slide/error.h"
 #include "slide/exit.h"

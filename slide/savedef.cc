@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/cxlquest.h"
-#include "common/exemod.h"
+#include "common/windows/cxlquest.h"
+#include "common/core/exemod.h"
 #include "platform/cxl/cxl.h"
 #include "platform/dos/dosfs.h"
 #include "platform/printkit/shipped.h"

@@ -1,5 +1,5 @@
 // Lanternbox's stored defaults: one 484-byte block of initialised data that
-// saving writes back into the program's own executable (common/exemod.h).
+// saving writes back into the program's own executable (common/core/exemod.h).
 //
 // Layout (16-bit words little-endian):
 //     0   8  marker and NUL          28  2  Normal Text Color

@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "common/filenames.h"
-#include "common/keys.h"
+#include "common/core/filenames.h"
+#include "common/screen/keys.h"
 #include "platform/bgi/graphics.h"
 #include "platform/pc/pc.h"
 #include "slide/error.h"

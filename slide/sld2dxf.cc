@@ -22,8 +22,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/counter.h"
-#include "common/outbuf.h"
+#include "common/core/counter.h"
+#include "common/core/outbuf.h"
 #include "slide/convert.h"
 #include "slide/error.h"
 #include "slide/operations.h"

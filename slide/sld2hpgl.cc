@@ -19,8 +19,8 @@
 #include <optional>
 #include <string_view>
 
-#include "common/counter.h"
-#include "common/outbuf.h"
+#include "common/core/counter.h"
+#include "common/core/outbuf.h"
 #include "slide/convert.h"
 #include "slide/error.h"
 #include "slide/operations.h"

@@ -1,8 +1,8 @@
 // Options s, v and o: show a slide file or a library entry, wait, print.
 #include <cstdlib>
 
-#include "common/filenames.h"
-#include "common/keys.h"
+#include "common/core/filenames.h"
+#include "common/screen/keys.h"
 #include "platform/bgi/graphics.h"
 #include "platform/pc/pc.h"
 #include "slide/error.h"

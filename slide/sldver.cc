@@ -18,7 +18,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/filenames.h"
+#include "common/core/filenames.h"
 #include "platform/dos/dosfs.h"
 #include "slide/convert.h"
 #include "slide/error.h"

@@ -1,6 +1,6 @@
 #include "slide/startgr.h"
 
-#include "common/inigraph.h"
+#include "common/screen/inigraph.h"
 #include "platform/bgi/graphics.h"
 #include "platform/pc/pc.h"
 #include "slide/error.h"

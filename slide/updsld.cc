@@ -1,5 +1,5 @@
 // Update and remove: the two operations made of two others.
-#include "common/filenames.h"
+#include "common/core/filenames.h"
 #include "slide/error.h"
 #include "slide/libwrite.h"
 #include "slide/operations.h"

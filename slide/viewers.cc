@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "common/filenames.h"
-#include "common/keys.h"
+#include "common/core/filenames.h"
+#include "common/screen/keys.h"
 #include "platform/bgi/graphics.h"
 #include "platform/pc/pc.h"
 #include "slide/catalog.h"

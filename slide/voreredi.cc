@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "common/filenames.h"
-#include "common/gmouse.h"
-#include "common/keys.h"
+#include "common/core/filenames.h"
+#include "common/screen/gmouse.h"
+#include "common/screen/keys.h"
 #include "platform/bgi/graphics.h"
 #include "platform/pc/pc.h"
 #include "slide/error.h"

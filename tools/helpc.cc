@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "common/helpfile.h"
+#include "common/core/helpfile.h"
 #include "platform/pc/cp437.h"
 
 namespace {

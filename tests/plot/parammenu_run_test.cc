@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/settings.h"
+#include "plot/core/settings.h"
 #include "tests/support/png.h"
 #include "tests/support/run.h"
 

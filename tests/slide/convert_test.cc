@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "common/outbuf.h"
+#include "common/core/outbuf.h"
 #include "slide/convert.h"
 #include "slide/exit.h"
 #include "slide/operations.h"

@@ -7,23 +7,8 @@ set -u
 . "$(dirname "$0")/../support/xvfb.sh"
 lantbx=$1
 mksamples=$2
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
-
-work=$(mktemp -d)
-run_pid=
-cleanup() {
-  [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "--- output:"; cat "$work/out" 2>/dev/null
-  echo "--- errors:"; cat "$work/err" 2>/dev/null
-  exit 1
-}
+xvfb_require Xvfb xdotool
+xvfb_init
 
 xvfb_start 1024x768
 
@@ -32,15 +17,7 @@ xvfb_start 1024x768
   exec timeout 60 "$lantbx" s plan </dev/null >"$work/out" 2>"$work/err") &
 run_pid=$!
 
-window=
-for _ in $(seq 150); do
-  window=$(xdotool search --onlyvisible --pid "$run_pid" 2>/dev/null | head -n1)
-  [ -z "$window" ] && window=$(xdotool search --onlyvisible --name . 2>/dev/null | head -n1)
-  [ -n "$window" ] && break
-  kill -0 "$run_pid" 2>/dev/null || fail "lantbx ended before its window appeared"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window appeared"
+xvfb_window "$run_pid" lantbx
 xdotool windowfocus "$window" 2>/dev/null
 sleep 0.5
 xdotool key --delay 50 x

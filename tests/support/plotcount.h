@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/interp.h"
+#include "plot/core/interp.h"
 
 namespace testsupport {
 

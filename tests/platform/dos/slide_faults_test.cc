@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "common/exemod.h"
+#include "common/core/exemod.h"
 #include "slide/error.h"
 #include "slide/operations.h"
 #include "slide/program.h"
