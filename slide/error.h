@@ -43,8 +43,8 @@ enum ErrorCode : int {
 // message quotes: the path of the library (4), slide (5, 8, 23), second
 // library (6), DXF file (9), show file (17), plot file (18) or file a write
 // or check failed on (24 to 26), or the entry name (10, 12 to 14, 22, 27;
-// control characters of 27's shown as ^X). Codes that quote nothing ignore
-// it; an unknown code gives "Program error".
+// 27 shows control characters as ^X). Codes that quote nothing ignore it;
+// an unknown code gives "Program error".
 std::string ErrorLine(ErrorCode code, std::string_view subject = {});
 
 // Command line: writes "\n<line>\n" on standard error and ends the program

@@ -110,10 +110,10 @@ class LibraryWriter {
   std::uint64_t next_offset_ = 0;
 };
 
-// Opens `path` for reading; error `code` naming it when that fails. A library (codes
-// 4 and 6) must begin with the library identification, a slide (code 5)
-// with the slide identification: otherwise error 26 or 25, before anything
-// of it is read. The stream is left at its start.
+// Opens `path` for reading; error `code` naming it when that fails. A
+// library (codes 4 and 6) must begin with the library identification, a
+// slide (code 5) with the slide identification: otherwise error 26 or 25
+// naming it, before anything of it is read. The stream is left at its start.
 dos::File OpenOrFail(const std::string& path, ErrorCode code);
 // True when `slide` begins with the slide identification; the stream goes
 // back to where it was.
