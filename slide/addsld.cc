@@ -12,20 +12,17 @@ namespace slide {
 
 void Add_slide() {
   if (prog.argc() < 4) Error_and_out(kErrArgCount);
-  prog.slidelib = Makefname(prog.arg(2), ".SLB");
-  dos::File lib = OpenOrFail(prog.slidelib, kErrOpenLibrary);
-  LibraryWriter out(prog.slidelib, kErrOpenTemp);
+  const std::string slidelib = Makefname(prog.arg(2), ".SLB");
+  dos::File lib = OpenOrFail(slidelib, kErrOpenLibrary);
+  LibraryWriter out(slidelib, kErrOpenTemp);
   out.Header(ReadHeader(lib.get()).data());
-  const Catalog old = ReadCatalog(lib.get(), kErrOpenLibrary);
+  const Catalog old = ReadCatalog(lib.get(), slidelib, kErrOpenLibrary);
   const std::vector<std::string> slides = SlideArguments();
 
   std::unordered_set<std::string> adding;
   for (const std::string& slide : slides) adding.insert(RawName(slide));
   for (const SlideExtent& e : old.entries) {
-    if (adding.contains(e.name)) {
-      prog.NAME = e.name;
-      Error_and_out(kErrAlreadyInLibrary);
-    }
+    if (adding.contains(e.name)) Error_and_out(kErrAlreadyInLibrary, e.name);
   }
 
   out.BeginCatalog(old.entries.size() + slides.size());
@@ -34,7 +31,7 @@ void Add_slide() {
   const std::vector<std::uint64_t> sizes = WriteNewEntries(out, slides);
   out.EndCatalog();
   StatusMsg("Copying original slides...");
-  for (const SlideExtent& e : old.entries) out.Copy(lib.get(), e.start, e.size, kErrOpenLibrary);
+  for (const SlideExtent& e : old.entries) out.Copy(lib.get(), slidelib, e.start, e.size, kErrOpenLibrary);
   CopyNewSlides(out, slides, sizes);
   out.Commit();
 }

@@ -16,6 +16,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/dos/status.h"
 
 namespace slide {
 
@@ -32,21 +35,31 @@ inline constexpr std::string_view kLibraryIdentification{"AutoCAD Slide Library 
 // 127) and no path separator ('/', '\\').
 bool UsableEntryName(std::string_view name);
 
-// Reads one entry at the stream's position into prog.NAME and prog.SLIDEADD
-// and returns the offset. At the end of the file NAME is empty.
-std::uint32_t Read_dir_entry(std::FILE* stream);
-// Writes prog.NAME (0-filled to 32 bytes) and prog.SLIDEADD.
-// REQUIRES: prog.NAME has at most kMaxEntryName characters.
-void Write_dir_entry(std::FILE* stream);
+struct CatalogEntry {
+  std::string name;  // at most kNameFieldSize characters
+  std::uint32_t offset = 0;
+};
+
+// Reads the entry at the stream's position. Ok: `*entry` holds it (a name
+// that is not empty). NotFound: the catalog ends here, at the empty name or
+// at the end of the file (a partial entry included); `*entry` is cleared.
+// Unreadable: a read failed; `*entry` is cleared.
+dos::Status Read_dir_entry(std::FILE* stream, CatalogEntry* entry);
+// The whole catalog, read from offset 32: Ok, or Unreadable when a read
+// failed (`*entries` then holds the entries before it). The stream is left
+// after the last entry read.
+dos::Status ReadCatalogEntries(std::FILE* library, std::vector<CatalogEntry>* entries);
+// Writes `entry`: its name 0-filled to 32 bytes, then its offset.
+// REQUIRES: entry.name has at most kMaxEntryName characters.
+void Write_dir_entry(std::FILE* stream, const CatalogEntry& entry);
 // Writes the end entry: 36 zero bytes.
 void Write_end_entry(std::FILE* stream);
-// 1 when prog.NAME is in the catalog of `library`, else 0. The stream's
-// position is kept; NAME then holds the entry last read (the match, or the
-// empty end entry).
-int Entry_in_slb(std::FILE* library);
+// True when an entry of the catalog of `library` is named `name`; the
+// stream's position is kept.
+bool Entry_in_slb(std::FILE* library, std::string_view name);
 
-// Sets prog.NAME to the entry name for a slide argument (its bare name);
-// error 22 when that is longer than a catalog field holds.
-void SetEntryName(const std::string& slide_path);
+// The entry name for a slide argument (its bare name); error 22 when that
+// is longer than a catalog field holds.
+std::string EntryName(const std::string& slide_path);
 
 }  // namespace slide

@@ -1,5 +1,8 @@
-// Steps the slide-to-DXF and slide-to-HPGL conversions share: finding and
-// opening their files, and turning scaled coordinates into integers.
+// The slide-to-DXF and slide-to-HPGL conversions: the writers, each a
+// conversion object of its own that holds all its state (so conversions can
+// run one after the other in a process and be driven without the program
+// record), and the steps the two operations share: finding and opening
+// their files, and turning scaled coordinates into integers.
 #pragma once
 
 #include <bit>
@@ -10,8 +13,10 @@
 #include <memory>
 #include <string>
 
+#include "common/core/counter.h"
 #include "common/core/outbuf.h"
 #include "platform/dos/dosfs.h"
+#include "slide/error.h"
 #include "slide/slidefile.h"
 
 namespace slide {
@@ -88,6 +93,21 @@ inline double PixelHeight(const SlideHeader& h) {
   return std::isfinite(k) && k > 0.0 ? k : 1.0;
 }
 
+// Writes the DXF of the slide `reader` stands at the start of (its header,
+// then its records) into `out`, as text or binary DXF. `lines`, when not
+// null, is told every line of the drawing written. A slide cut short ends
+// the drawing there; a failed write of `out` stops it early.
+void WriteDxf(SlideReader& reader, OutBuf& out, bool binary, ConsoleCounter* lines);
+
+struct HpglOptions {
+  bool end_point = false;  // draw from the nearer end, lift the pen only for gaps
+  bool pen_order = false;  // all lines of one pen before the next, a pass per pen
+};
+// Writes the HPGL of the slide `reader` stands at the start of into `out`;
+// `commands`, when not null, is told every command written. Pen Order
+// rewinds the reader to its first record once per pass.
+void WriteHpgl(SlideReader& reader, OutBuf& out, HpglOptions options, ConsoleCounter* commands);
+
 struct ConversionFiles {
   dos::File slide;  // open for binary reading
   // The output, built beside its target and renamed over it when complete:
@@ -103,7 +123,7 @@ struct ConversionFiles {
 // creates it beside it (`create_error`, also for a name that is a link or a
 // directory). Declining ends a command-line run with status 2; in menu mode
 // it returns false and the operation returns.
-bool OpenConversion(const char* extension, std::string* output_path, int create_error, ConversionFiles* files);
+bool OpenConversion(const char* extension, std::string* output_path, ErrorCode create_error, ConversionFiles* files);
 
 // Closes `out` and puts the output in place; error 24 naming `path` when a
 // write failed (the old output, if any, stays as it was).

@@ -6,7 +6,8 @@
 
 namespace slide {
 
-std::vector<const SlideExtent*> EntriesWithout(const Catalog& catalog, const std::string& name) {
+std::vector<const SlideExtent*> EntriesWithout(const Catalog& catalog, const std::string& name,
+                                               const std::string& argument) {
   StatusMsg("Searching catalog...");
   std::vector<const SlideExtent*> kept;
   kept.reserve(catalog.entries.size());
@@ -16,7 +17,7 @@ std::vector<const SlideExtent*> EntriesWithout(const Catalog& catalog, const std
     else
       kept.push_back(&e);
   }
-  if (kept.size() == catalog.entries.size()) Error_and_out(kErrNotInLibraryUpdate);
+  if (kept.size() == catalog.entries.size()) Error_and_out(kErrNotInLibraryUpdate, argument);
   return kept;
 }
 
@@ -24,18 +25,18 @@ std::vector<const SlideExtent*> EntriesWithout(const Catalog& catalog, const std
 // holds it twice); the slides that stay close up in catalog order.
 void Delete_slide() {
   if (prog.argc() != 4) Error_and_out(kErrArgCount);
-  prog.slidelib = Makefname(prog.arg(2), ".SLB");
-  dos::File lib = OpenOrFail(prog.slidelib, kErrOpenLibrary);
-  LibraryWriter out(prog.slidelib, kErrOpenTemp);
+  const std::string slidelib = Makefname(prog.arg(2), ".SLB");
+  dos::File lib = OpenOrFail(slidelib, kErrOpenLibrary);
+  LibraryWriter out(slidelib, kErrOpenTemp);
   out.Header(ReadHeader(lib.get()).data());
-  const Catalog old = ReadCatalog(lib.get(), kErrOpenLibrary);
-  const std::vector<const SlideExtent*> kept = EntriesWithout(old, RawName(prog.arg(3)));
+  const Catalog old = ReadCatalog(lib.get(), slidelib, kErrOpenLibrary);
+  const std::vector<const SlideExtent*> kept = EntriesWithout(old, RawName(prog.arg(3)), prog.arg(3));
 
   out.BeginCatalog(kept.size());
   for (const SlideExtent* e : kept) out.Entry(e->name, e->size);
   out.EndCatalog();
   StatusMsg("Scrunching up slides...");
-  for (const SlideExtent* e : kept) out.Copy(lib.get(), e->start, e->size, kErrOpenLibrary);
+  for (const SlideExtent* e : kept) out.Copy(lib.get(), slidelib, e->start, e->size, kErrOpenLibrary);
   out.Commit();
 }
 

@@ -1,4 +1,5 @@
 #include "slide/error.h"
+#include "slide/exit.h"
 
 #include <cstdio>
 
@@ -13,7 +14,7 @@ namespace {
 
 // Control characters in caret notation (^J for a line feed, ^? for 127), so
 // that a name read from a file cannot break or steer the error line.
-std::string Printable(const std::string& text) {
+std::string Printable(std::string_view text) {
   std::string out;
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
@@ -29,45 +30,47 @@ std::string Printable(const std::string& text) {
 
 }  // namespace
 
-std::string ErrorLine(int code) {
+std::string ErrorLine(ErrorCode code, std::string_view subject) {
+  const std::string quoted(subject);
   std::string msg;
   switch (code) {
-    case 1: msg = "No supported video mode found"; break;
-    case 2: msg = "Slide file is already in desired format"; break;
-    case 3: msg = "Incorrect number of arguments"; break;
-    case 4: msg = "Can't open library file: " + prog.slidelib; break;
-    case 5: msg = "Can't open slide file: " + prog.slidefile; break;
-    case 6: msg = "Can't open library file: " + prog.slidefile; break;
-    case 7: msg = "Can't open temporary file"; break;
-    case 8: msg = "Can't open new slide file: " + prog.slidefile; break;
-    case 9: msg = "Can't open .DXF file: " + prog.dxffile; break;
-    case 10: msg = "Slide to add already in library: " + prog.NAME; break;
-    case 11: msg = "Library to merge has no unique entries"; break;
-    case 12: msg = "Entry to extract isn't in library: " + prog.arg(3); break;
-    case 13: msg = "Entry to view isn't in library: " + prog.arg(3); break;
-    case 14: msg = "Entry to update or delete isn't in library: " + prog.arg(3); break;
-    case 16: msg = "Invalid zoom mode"; break;
-    case 17: msg = "Can't open slideshow file: " + prog.shwfile; break;
-    case 18: msg = "Can't open plot file: " + prog.pltfile; break;
-    case 19: msg = "Can't open printer definition file: LANTBX.PDL"; break;
-    case 20: msg = "Can't open printer port"; break;
-    case 21: msg = "Not enough memory available"; break;
-    case 22: msg = "Entry name is longer than 31 characters: " + prog.NAME; break;
-    case 23: msg = "Slide file is neither old nor new format: " + prog.slidefile; break;
-    case 24: msg = "Can't write file: " + prog.failed_file; break;
-    case 25: msg = "File is not an AutoCAD slide: " + prog.failed_file; break;
-    case 26: msg = "File is not an AutoCAD slide library: " + prog.failed_file; break;
-    case 27: msg = "Library entry name holds a control character or a path separator: " + Printable(prog.NAME); break;
+    case kErrNoVideoMode: msg = "No supported video mode found"; break;
+    case kErrAlreadyFormat: msg = "Slide file is already in desired format"; break;
+    case kErrArgCount: msg = "Incorrect number of arguments"; break;
+    case kErrOpenLibrary: msg = "Can't open library file: " + quoted; break;
+    case kErrOpenSlide: msg = "Can't open slide file: " + quoted; break;
+    case kErrOpenLibrary2: msg = "Can't open library file: " + quoted; break;
+    case kErrOpenTemp: msg = "Can't open temporary file"; break;
+    case kErrOpenNewSlide: msg = "Can't open new slide file: " + quoted; break;
+    case kErrOpenDxf: msg = "Can't open .DXF file: " + quoted; break;
+    case kErrAlreadyInLibrary: msg = "Slide to add already in library: " + quoted; break;
+    case kErrNoUniqueEntries: msg = "Library to merge has no unique entries"; break;
+    case kErrNotInLibraryExtract: msg = "Entry to extract isn't in library: " + quoted; break;
+    case kErrNotInLibraryView: msg = "Entry to view isn't in library: " + quoted; break;
+    case kErrNotInLibraryUpdate: msg = "Entry to update or delete isn't in library: " + quoted; break;
+    case kErrInvalidZoom: msg = "Invalid zoom mode"; break;
+    case kErrOpenShow: msg = "Can't open slideshow file: " + quoted; break;
+    case kErrOpenPlot: msg = "Can't open plot file: " + quoted; break;
+    case kErrOpenPdl: msg = "Can't open printer definition file: LANTBX.PDL"; break;
+    case kErrOpenPrinterPort: msg = "Can't open printer port"; break;
+    case kErrNoMemory: msg = "Not enough memory available"; break;
+    case kErrNameTooLong: msg = "Entry name is longer than 31 characters: " + quoted; break;
+    case kErrUnknownLevel: msg = "Slide file is neither old nor new format: " + quoted; break;
+    case kErrWrite: msg = "Can't write file: " + quoted; break;
+    case kErrNotASlide: msg = "File is not an AutoCAD slide: " + quoted; break;
+    case kErrNotALibrary: msg = "File is not an AutoCAD slide library: " + quoted; break;
+    case kErrBadEntryName:
+      msg = "Library entry name holds a control character or a path separator: " + Printable(subject);
+      break;
+    case kErrInvalidOption:  // prints the usage text, never this line
     default: msg = "Program error"; break;
   }
   return "Error: " + msg + ".";
 }
 
-void EndProgram(int status) { throw ProgramExit{status}; }
-
-void Error_and_out(int code) {
+void Error_and_out(ErrorCode code, std::string_view subject) {
   if (code == kErrInvalidOption) Usage();
-  std::string line = ErrorLine(code);
+  std::string line = ErrorLine(code, subject);
   if (prog.MenuMode && menu_hooks.show_error) {
     menu_hooks.show_error(line);
     throw OperationAborted{};

@@ -1,7 +1,11 @@
-// The slide program's numbered error exit and progress messages.
+// The slide program's numbered error exit and progress messages. How a run
+// ends (the thrown exit and abort, the exit handlers) is slide/exit.h.
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "slide/exit.h"
 
 namespace slide {
 
@@ -35,25 +39,19 @@ enum ErrorCode : int {
   kErrBadEntryName = 27,
 };
 
-// Thrown to end a command-line run; main exits with `status` after the exit
-// handlers have run.
-struct ProgramExit {
-  int status;
-};
-// Thrown in menu mode after the error window: the operation gives up and the
-// menu goes on.
-struct OperationAborted {};
-
-// The error line for a code ("Error: ...."), from the current state.
-std::string ErrorLine(int code);
+// The error line for a code ("Error: <message>."). `subject` is what the
+// message quotes: the path of the library (4), slide (5, 8, 23), second
+// library (6), DXF file (9), show file (17), plot file (18) or file a write
+// or check failed on (24 to 26), or the entry name (10, 12 to 14, 22, 27;
+// 27 shows control characters as ^X). Codes that quote nothing ignore it;
+// an unknown code gives "Program error".
+std::string ErrorLine(ErrorCode code, std::string_view subject = {});
 
 // Command line: writes "\n<line>\n" on standard error and ends the program
-// with status 1. Menu mode: shows the line in the error pop-up and unwinds to
-// the operation's caller. Code 15 prints the usage text instead.
-[[noreturn]] void Error_and_out(int code);
-
-// Ends a command-line run with `status` (the exit handlers run).
-[[noreturn]] void EndProgram(int status);
+// with status 1. Menu mode: shows the line in the error pop-up and throws
+// OperationAborted to the operation's caller. Code 15 prints the usage text
+// instead.
+[[noreturn]] void Error_and_out(ErrorCode code, std::string_view subject = {});
 
 // Progress message; the empty text ends a status display.
 void StatusMsg(const std::string& text);

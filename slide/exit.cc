@@ -11,6 +11,8 @@
 
 namespace slide {
 
+void EndProgram(int status) { throw ProgramExit{status}; }
+
 void PrintDone() { std::fputs("\n\nLanternbox has completed.\n", stdout); }
 
 void PrintLastHeader() { std::printf("\n%s", kBanner); }

@@ -1,7 +1,21 @@
-// Exit handlers and the Ctrl-Break handler of the slide program.
+// The ways a run of the slide program ends: the exit and abort thrown by
+// the error exit and the operations, the exit handlers, and Ctrl-Break.
 #pragma once
 
 namespace slide {
+
+// Thrown to end a command-line run; main exits with `status` after the exit
+// handlers have run.
+struct ProgramExit {
+  int status;
+};
+// Thrown in menu mode after the error window: the operation gives up and the
+// menu goes on.
+struct OperationAborted {};
+
+// Ends a command-line run with `status` (the exit handlers run): 1 for an
+// error, 2 when the user declines an overwrite.
+[[noreturn]] void EndProgram(int status);
 
 // Writes "\n\nLanternbox has completed.\n" (registered first, so it runs last).
 void PrintDone();

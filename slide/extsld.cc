@@ -15,18 +15,17 @@ bool OptionIs(char letter) {
   return std::toupper(static_cast<unsigned char>(prog.arg(1)[0])) == letter;
 }
 
-// Writes the slide into prog.slidefile: built beside it and renamed over it
-// when complete, so a failed write or read, or an interrupt, leaves an
-// existing file as it was and no part of a slide that would pass for whole.
-void WriteSlide(std::FILE* library, const SlideExtent& slide) {
+// Writes the slide of `library` (the file `library_path`) into `path`: built
+// beside it and renamed over it when complete, so a failed write or read, or
+// an interrupt, leaves an existing file as it was and no part of a slide
+// that would pass for whole.
+void WriteSlide(std::FILE* library, const std::string& library_path, const SlideExtent& slide,
+                const std::string& path) {
   // A link planted at the name is refused, never followed or replaced.
-  dos::ReplaceFile target(prog.slidefile, tmpfile1, dos::TargetLinks::kRefuse);
-  if (!target.ok()) Error_and_out(kErrOpenNewSlide);
-  CopyRange(library, slide.start, slide.size, target.get(), kErrOpenLibrary, prog.slidefile);
-  if (!target.Commit(dos::Durability::kDerived)) {
-    prog.failed_file = prog.slidefile;
-    Error_and_out(kErrWrite);
-  }
+  dos::ReplaceFile target(path, tmpfile1, dos::TargetLinks::kRefuse);
+  if (!target.ok()) Error_and_out(kErrOpenNewSlide, path);
+  CopyRange(library, library_path, slide.start, slide.size, kErrOpenLibrary, target.get(), path);
+  if (!target.Commit(dos::Durability::kDerived)) Error_and_out(kErrWrite, path);
 }
 
 }  // namespace
@@ -37,9 +36,9 @@ void Extract_slide() {
   last_extract_wrote = false;
   const bool explode = OptionIs('X');
   if (prog.argc() != (explode ? 3 : 4)) Error_and_out(kErrArgCount);
-  prog.slidelib = Makefname(prog.arg(2), ".SLB");
-  dos::File lib = OpenOrFail(prog.slidelib, kErrOpenLibrary);
-  const Catalog catalog = ReadCatalog(lib.get(), kErrOpenLibrary);
+  const std::string slidelib = Makefname(prog.arg(2), ".SLB");
+  dos::File lib = OpenOrFail(slidelib, kErrOpenLibrary);
+  const Catalog catalog = ReadCatalog(lib.get(), slidelib, kErrOpenLibrary);
   StatusMsg("Searching catalog...");
 
   const std::string wanted = RawName(prog.arg(3));
@@ -52,15 +51,16 @@ void Extract_slide() {
     // every other output (the program's own directory is no place for it
     // once installed); the menu names its directory in argument 0.
     const std::string dir = prog.MenuMode ? DriveAndPath(prog.arg(0)) : std::string();
-    prog.slidefile = prog.LibraryCase ? std::string(tmpslide) : Makefname(dir + ExtractFileName(e.name), ".SLD");
+    const std::string slidefile =
+        prog.LibraryCase ? std::string(tmpslide) : Makefname(dir + ExtractFileName(e.name), ".SLD");
     // The question names the file that is there, as it is spelled on disk.
-    if (prog.LibraryCase || AskOverwrite(dos::HostPath(prog.slidefile))) {
-      WriteSlide(lib.get(), e);
+    if (prog.LibraryCase || AskOverwrite(dos::HostPath(slidefile))) {
+      WriteSlide(lib.get(), slidelib, e, slidefile);
       last_extract_wrote = true;
     }
     if (!explode) break;
   }
-  if (!matched) Error_and_out(kErrNotInLibraryExtract);
+  if (!matched) Error_and_out(kErrNotInLibraryExtract, prog.arg(3));
 }
 
 }  // namespace slide

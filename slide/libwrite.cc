@@ -15,23 +15,27 @@
 
 namespace slide {
 
-Catalog ReadCatalog(std::FILE* library, int read_error) {
+Catalog ReadCatalog(std::FILE* library, const std::string& path, ErrorCode read_error) {
   Catalog cat;
   long long length = dos::FileLength(library);
-  if (length < 0) Error_and_out(read_error);
+  if (length < 0) Error_and_out(read_error, path);
   cat.file_length = static_cast<std::uint64_t>(length);
 
+  std::vector<CatalogEntry> read;
+  // A rewrite must not take a read error for the end of the catalog and
+  // drop the rest. Names are checked in catalog order up to the failure.
+  const dos::Status status = ReadCatalogEntries(library, &read);
+  for (const CatalogEntry& e : read)
+    if (!UsableEntryName(e.name)) Error_and_out(kErrBadEntryName, e.name);
+  if (!status.ok()) Error_and_out(read_error, path);
+  std::fseek(library, kLibraryHeaderSize, SEEK_SET);
   std::vector<std::uint32_t> offsets;
-  std::fseek(library, kLibraryHeaderSize, SEEK_SET);
-  for (Read_dir_entry(library); !prog.NAME.empty(); Read_dir_entry(library)) {
-    if (!UsableEntryName(prog.NAME)) Error_and_out(kErrBadEntryName);
-    cat.entries.push_back({prog.NAME, 0, 0});
-    offsets.push_back(prog.SLIDEADD);
+  offsets.reserve(read.size());
+  cat.entries.reserve(read.size());
+  for (CatalogEntry& e : read) {
+    offsets.push_back(e.offset);
+    cat.entries.push_back({std::move(e.name), 0, 0});
   }
-  // Read_dir_entry takes a failed read for the end of the catalog; a rewrite
-  // must not take a read error for it and drop the rest.
-  if (std::ferror(library)) Error_and_out(read_error);
-  std::fseek(library, kLibraryHeaderSize, SEEK_SET);
 
   // Each slide ends at the next higher offset; ties keep catalog order, so
   // of entries sharing an offset only the last holds the bytes.
@@ -57,29 +61,23 @@ std::vector<char> ReadHeader(std::FILE* library) {
   return header;
 }
 
-void CopyRange(std::FILE* source, std::uint64_t start, std::uint64_t size, std::FILE* target, int read_error,
-               const std::string& target_path) {
+void CopyRange(std::FILE* source, const std::string& source_path, std::uint64_t start, std::uint64_t size,
+               ErrorCode read_error, std::FILE* target, const std::string& target_path) {
   if (size == 0) return;
   const auto at = static_cast<off_t>(start);
-  if (::ftello(source) != at && ::fseeko(source, at, SEEK_SET) != 0) Error_and_out(read_error);
+  if (::ftello(source) != at && ::fseeko(source, at, SEEK_SET) != 0) Error_and_out(read_error, source_path);
   std::int64_t done = Copy_by_byte(source, target, static_cast<std::int64_t>(size));
-  if (std::ferror(target)) {
-    prog.failed_file = target_path;
-    Error_and_out(kErrWrite);
-  }
-  if (static_cast<std::uint64_t>(done) != size) Error_and_out(read_error);
+  if (std::ferror(target)) Error_and_out(kErrWrite, target_path);
+  if (static_cast<std::uint64_t>(done) != size) Error_and_out(read_error, source_path);
 }
 
-LibraryWriter::LibraryWriter(const std::string& library, int open_error)
+LibraryWriter::LibraryWriter(const std::string& library, ErrorCode open_error)
     : library_(library), file_(library, tmpfile1) {
-  if (!file_.ok()) Error_and_out(open_error);
+  if (!file_.ok()) Error_and_out(open_error, library_);
 }
 
 void LibraryWriter::CheckWrite() {
-  if (std::ferror(file_.get())) {
-    prog.failed_file = library_;
-    Error_and_out(kErrWrite);
-  }
+  if (std::ferror(file_.get())) Error_and_out(kErrWrite, library_);
 }
 
 void LibraryWriter::Header(const char* bytes) {
@@ -92,14 +90,9 @@ void LibraryWriter::BeginCatalog(std::size_t entries) {
 }
 
 void LibraryWriter::Entry(const std::string& name, std::uint64_t size) {
-  prog.NAME = name;
-  if (name.size() > static_cast<std::size_t>(kMaxEntryName)) Error_and_out(kErrNameTooLong);
-  if (next_offset_ > UINT32_MAX) {
-    prog.failed_file = library_;
-    Error_and_out(kErrWrite);
-  }
-  prog.SLIDEADD = static_cast<std::uint32_t>(next_offset_);
-  Write_dir_entry(file_.get());
+  if (name.size() > static_cast<std::size_t>(kMaxEntryName)) Error_and_out(kErrNameTooLong, name);
+  if (next_offset_ > UINT32_MAX) Error_and_out(kErrWrite, library_);
+  Write_dir_entry(file_.get(), CatalogEntry{name, static_cast<std::uint32_t>(next_offset_)});
   next_offset_ += size;
   CheckWrite();
 }
@@ -109,15 +102,13 @@ void LibraryWriter::EndCatalog() {
   CheckWrite();
 }
 
-void LibraryWriter::Copy(std::FILE* source, std::uint64_t start, std::uint64_t size, int read_error) {
-  CopyRange(source, start, size, file_.get(), read_error, library_);
+void LibraryWriter::Copy(std::FILE* source, const std::string& source_path, std::uint64_t start, std::uint64_t size,
+                         ErrorCode read_error) {
+  CopyRange(source, source_path, start, size, read_error, file_.get(), library_);
 }
 
 void LibraryWriter::Commit() {
-  if (!file_.Commit(dos::Durability::kUserData)) {
-    prog.failed_file = library_;
-    Error_and_out(kErrWrite);
-  }
+  if (!file_.Commit(dos::Durability::kUserData)) Error_and_out(kErrWrite, library_);
 }
 
 namespace {
@@ -137,18 +128,15 @@ bool HasSlideIdentification(std::FILE* slide) { return BeginsWith(slide, kSlideI
 
 void CheckSlideIdentification(std::FILE* slide, const std::string& path) {
   if (HasSlideIdentification(slide)) return;
-  prog.failed_file = path;
-  Error_and_out(kErrNotASlide);
+  Error_and_out(kErrNotASlide, path);
 }
 
-dos::File OpenOrFail(const std::string& path, int code) {
+dos::File OpenOrFail(const std::string& path, ErrorCode code) {
   dos::File f = dos::Open(path, "rb");
-  if (!f) Error_and_out(code);
+  if (!f) Error_and_out(code, path);
   if (code == kErrOpenSlide) CheckSlideIdentification(f.get(), path);
-  if ((code == kErrOpenLibrary || code == kErrOpenLibrary2) && !BeginsWith(f.get(), kLibraryIdentification)) {
-    prog.failed_file = path;
-    Error_and_out(kErrNotALibrary);
-  }
+  if ((code == kErrOpenLibrary || code == kErrOpenLibrary2) && !BeginsWith(f.get(), kLibraryIdentification))
+    Error_and_out(kErrNotALibrary, path);
   return f;
 }
 
@@ -174,12 +162,11 @@ std::vector<std::uint64_t> WriteNewEntries(LibraryWriter& out, const std::vector
   std::vector<std::uint64_t> sizes;
   sizes.reserve(slides.size());
   for (const std::string& slide : slides) {
-    SetEntryName(slide);
-    const std::string name = prog.NAME;
-    prog.slidefile = Makefname(slide, ".SLD");
-    dos::File f = OpenOrFail(prog.slidefile, kErrOpenSlide);
+    const std::string name = EntryName(slide);
+    const std::string slidefile = Makefname(slide, ".SLD");
+    dos::File f = OpenOrFail(slidefile, kErrOpenSlide);
     long long length = dos::FileLength(f.get());
-    if (length < 0) Error_and_out(kErrOpenSlide);
+    if (length < 0) Error_and_out(kErrOpenSlide, slidefile);
     out.Entry(name, static_cast<std::uint64_t>(length));
     sizes.push_back(static_cast<std::uint64_t>(length));
   }
@@ -189,12 +176,12 @@ std::vector<std::uint64_t> WriteNewEntries(LibraryWriter& out, const std::vector
 void CopyNewSlides(LibraryWriter& out, const std::vector<std::string>& slides,
                    const std::vector<std::uint64_t>& sizes) {
   for (std::size_t i = 0; i < slides.size(); ++i) {
-    prog.slidefile = Makefname(slides[i], ".SLD");
-    StatusMsg("Adding Slide: " + prog.slidefile);
-    dos::File f = OpenOrFail(prog.slidefile, kErrOpenSlide);
+    const std::string slidefile = Makefname(slides[i], ".SLD");
+    StatusMsg("Adding Slide: " + slidefile);
+    dos::File f = OpenOrFail(slidefile, kErrOpenSlide);
     // The size measured for the catalog: a file changed since then must not
     // shift the slides after it.
-    out.Copy(f.get(), 0, sizes[i], kErrOpenSlide);
+    out.Copy(f.get(), slidefile, 0, sizes[i], kErrOpenSlide);
   }
 }
 

@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "platform/dos/dosfs.h"
+#include "slide/error.h"
 
 namespace slide {
 
@@ -62,11 +63,11 @@ struct Catalog {
   std::uint64_t file_length = 0;
 };
 
-// The catalog of the open library (read from offset 32 with Read_dir_entry)
-// and the extents of its slides. A read error gives `read_error`; an entry
-// name that could not name a file (UsableEntryName) gives error 27, before
-// the caller writes anything. Leaves the stream at offset 32.
-Catalog ReadCatalog(std::FILE* library, int read_error);
+// The catalog of the open library `path` (ReadCatalogEntries) and the
+// extents of its slides. A read error gives `read_error` naming `path`; an
+// entry name that could not name a file (UsableEntryName) gives error 27,
+// before the caller writes anything. Leaves the stream at offset 32.
+Catalog ReadCatalog(std::FILE* library, const std::string& path, ErrorCode read_error);
 
 // The library's 32 header bytes (the standard header for a shorter file).
 std::vector<char> ReadHeader(std::FILE* library);
@@ -74,17 +75,19 @@ std::vector<char> ReadHeader(std::FILE* library);
 // Number of entries of the second library whose names are not in the first.
 std::size_t Non_dups_in_lib2(const Catalog& slidelib, const Catalog& slidefile);
 
-// Copies `size` bytes of `source` from offset `start` to the target's
-// position. Source ends early or fails: error `read_error`; a failed write:
-// error 24 naming `target_path`.
-void CopyRange(std::FILE* source, std::uint64_t start, std::uint64_t size, std::FILE* target, int read_error,
-               const std::string& target_path);
+// Copies `size` bytes of `source` (the file `source_path`) from offset
+// `start` to the target's position. Source ends early or fails: error
+// `read_error` naming `source_path`; a failed write: error 24 naming
+// `target_path`.
+void CopyRange(std::FILE* source, const std::string& source_path, std::uint64_t start, std::uint64_t size,
+               ErrorCode read_error, std::FILE* target, const std::string& target_path);
 
 // A library being built under tmpfile1 beside `library`.
 class LibraryWriter {
  public:
-  // Error `open_error` when the temporary file cannot be made.
-  LibraryWriter(const std::string& library, int open_error);
+  // Error `open_error` (naming the library) when the temporary file cannot
+  // be made.
+  LibraryWriter(const std::string& library, ErrorCode open_error);
 
   void Header(const char* bytes);  // 32 bytes
   // Starts the catalog of `entries` entries: slides begin after its end entry.
@@ -93,8 +96,9 @@ class LibraryWriter {
   // of `size` bytes follows the previous entry's.
   void Entry(const std::string& name, std::uint64_t size);
   void EndCatalog();
-  // Appends a slide.
-  void Copy(std::FILE* source, std::uint64_t start, std::uint64_t size, int read_error);
+  // Appends a slide of `source`, the file `source_path` (CopyRange).
+  void Copy(std::FILE* source, const std::string& source_path, std::uint64_t start, std::uint64_t size,
+            ErrorCode read_error);
   // Renames the new library over the old one; error 24 when a write or the
   // rename failed.
   void Commit();
@@ -106,11 +110,11 @@ class LibraryWriter {
   std::uint64_t next_offset_ = 0;
 };
 
-// Opens `path` for reading; error `code` when that fails. A library (codes
-// 4 and 6) must begin with the library identification, a slide (code 5)
-// with the slide identification: otherwise error 26 or 25, before anything
-// of it is read. The stream is left at its start.
-dos::File OpenOrFail(const std::string& path, int code);
+// Opens `path` for reading; error `code` naming it when that fails. A
+// library (codes 4 and 6) must begin with the library identification, a
+// slide (code 5) with the slide identification: otherwise error 26 or 25
+// naming it, before anything of it is read. The stream is left at its start.
+dos::File OpenOrFail(const std::string& path, ErrorCode code);
 // True when `slide` begins with the slide identification; the stream goes
 // back to where it was.
 bool HasSlideIdentification(std::FILE* slide);
@@ -131,8 +135,10 @@ std::string ExtractFileName(const std::string& entry);
 
 // The deletion half of delete and update: status "Searching catalog...",
 // "Deleting Slide: " for every entry named `name`, error 14 when there is
-// none. Returns the entries that stay, in catalog order.
-std::vector<const SlideExtent*> EntriesWithout(const Catalog& catalog, const std::string& name);
+// none, quoting `argument` (the entry as the user typed it). Returns the
+// entries that stay, in catalog order.
+std::vector<const SlideExtent*> EntriesWithout(const Catalog& catalog, const std::string& name,
+                                               const std::string& argument);
 
 // Walk of the slide arguments from argument 3 on.
 std::vector<std::string> SlideArguments();

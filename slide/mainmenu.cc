@@ -239,8 +239,8 @@ std::optional<std::vector<std::string>> Library_entries() {
   if (!lib) return std::nullopt;
   std::vector<std::string> names;
   std::fseek(lib.get(), kLibraryHeaderSize, SEEK_SET);
-  for (Read_dir_entry(lib.get()); !prog.NAME.empty() && names.size() < kMaxListedEntries; Read_dir_entry(lib.get()))
-    names.push_back(prog.NAME);
+  for (CatalogEntry e; names.size() < kMaxListedEntries && Read_dir_entry(lib.get(), &e).ok();)
+    names.push_back(std::move(e.name));
   return names;
 }
 
@@ -376,9 +376,9 @@ void Print_listing() {
   std::string text = "Listing of Slide Library: " + Current.library + "\n\n     ";
   std::fseek(lib.get(), kLibraryHeaderSize, SEEK_SET);
   int on_line = 0;
-  for (Read_dir_entry(lib.get()); !prog.NAME.empty(); Read_dir_entry(lib.get())) {
-    text += prog.NAME;
-    if (prog.NAME.size() < 12) text += std::string(12 - prog.NAME.size(), ' ');
+  for (CatalogEntry e; Read_dir_entry(lib.get(), &e).ok();) {
+    text += e.name;
+    if (e.name.size() < 12) text += std::string(12 - e.name.size(), ' ');
     if (++on_line == 6) {
       on_line = 0;
       text += "\n     ";
@@ -451,13 +451,18 @@ void Slide_to(const char* status, const char* option, void (*conversion)()) {
 }
 
 void Entry_to(const char* status, const char* option, void (*conversion)()) {
+  // The entry is extracted to TMPSLD$$.SLD for the conversion. Held as the
+  // temporary of a ReplaceFile that is never committed, the name is in the
+  // registry a Ctrl-Break empties, as every output's temporary is, and goes
+  // with the holder.
+  const dos::ReplaceFile holder(tmpslide, tmpslide);
   With_library_case([&] {
     if (Run_operation({"E", Library_arg(), Current.entry}, Extract_slide) && LastExtractWrote()) {
       StatusMsg(status);
       Run_operation({option, Current.entry}, conversion);
     }
-    dos::Remove(tmpslide);
   });
+  if (!holder.ok()) dos::Remove(tmpslide);  // no holder: removed as before
 }
 
 // ---- Settings ----

@@ -1,6 +1,7 @@
 #include "common/core/filenames.h"
 #include "slide/catalog.h"
 #include "slide/error.h"
+#include "slide/exit.h"
 #include "slide/libwrite.h"
 #include "slide/operations.h"
 #include "slide/program.h"
@@ -12,12 +13,12 @@ namespace slide {
 // library of the same name as it was).
 void Create_lib() {
   if (prog.argc() < 4) Error_and_out(kErrArgCount);
-  prog.slidelib = Makefname(prog.arg(2), ".SLB");
-  if (!AskOverwrite(prog.slidelib)) {
+  const std::string slidelib = Makefname(prog.arg(2), ".SLB");
+  if (!AskOverwrite(slidelib)) {
     if (prog.MenuMode) return;
     EndProgram(2);
   }
-  LibraryWriter out(prog.slidelib, kErrOpenLibrary);
+  LibraryWriter out(slidelib, kErrOpenLibrary);
   StatusMsg("Building catalog...");
   out.Header(kLibraryHeader);
   const std::vector<std::string> slides = SlideArguments();

@@ -14,14 +14,14 @@ namespace slide {
 // so no second temporary file is needed.
 void Merge_libs() {
   if (prog.argc() != 4) Error_and_out(kErrArgCount);
-  prog.slidelib = Makefname(prog.arg(2), ".SLB");
-  dos::File lib = OpenOrFail(prog.slidelib, kErrOpenLibrary);
-  prog.slidefile = Makefname(prog.arg(3), ".SLB");
-  dos::File lib2 = OpenOrFail(prog.slidefile, kErrOpenLibrary2);
-  LibraryWriter out(prog.slidelib, kErrOpenTemp);
+  const std::string slidelib = Makefname(prog.arg(2), ".SLB");
+  dos::File lib = OpenOrFail(slidelib, kErrOpenLibrary);
+  const std::string slidelib2 = Makefname(prog.arg(3), ".SLB");
+  dos::File lib2 = OpenOrFail(slidelib2, kErrOpenLibrary2);
+  LibraryWriter out(slidelib, kErrOpenTemp);
   out.Header(ReadHeader(lib.get()).data());
-  const Catalog first = ReadCatalog(lib.get(), kErrOpenLibrary);
-  const Catalog second = ReadCatalog(lib2.get(), kErrOpenLibrary2);
+  const Catalog first = ReadCatalog(lib.get(), slidelib, kErrOpenLibrary);
+  const Catalog second = ReadCatalog(lib2.get(), slidelib2, kErrOpenLibrary2);
 
   const std::size_t unique = Non_dups_in_lib2(first, second);
   if (unique == 0) Error_and_out(kErrNoUniqueEntries);
@@ -46,9 +46,9 @@ void Merge_libs() {
   }
   out.EndCatalog();
   StatusMsg("Copying Original Slides...");
-  for (const SlideExtent& e : first.entries) out.Copy(lib.get(), e.start, e.size, kErrOpenLibrary);
+  for (const SlideExtent& e : first.entries) out.Copy(lib.get(), slidelib, e.start, e.size, kErrOpenLibrary);
   StatusMsg("Merging Temporary Files...");
-  for (const SlideExtent* e : added) out.Copy(lib2.get(), e->start, e->size, kErrOpenLibrary2);
+  for (const SlideExtent* e : added) out.Copy(lib2.get(), slidelib2, e->start, e->size, kErrOpenLibrary2);
   out.Commit();
 }
 

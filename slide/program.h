@@ -5,7 +5,6 @@
 // or a slide show line.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,16 +45,6 @@ struct Lantbx {
   int LibraryCase = 0;
   // A menu entry changed a setting since the last save.
   int ChangesPending = 0;
-
-  // Paths built by the operations and quoted by the error lines.
-  std::string slidelib, slidefile, dxffile, pltfile, shwfile;
-  // Path named by errors 24 to 26 (a write that failed, a file that is not
-  // a slide or not a library).
-  std::string failed_file;
-
-  // The catalog entry last read or about to be written.
-  std::string NAME;
-  std::uint32_t SLIDEADD = 0;
 
   // Progress counters: they count from the program's start.
   ConsoleCounter lines_written;

@@ -6,6 +6,7 @@
 #include "common/windows/wpickfil.h"
 #include "platform/cxl/cxl.h"
 #include "slide/error.h"
+#include "slide/exit.h"
 #include "slide/operations.h"
 #include "slide/program.h"
 

@@ -18,9 +18,11 @@
 // read with the new-format header layout.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/core/counter.h"
 #include "common/core/outbuf.h"
 #include "slide/convert.h"
 #include "slide/error.h"
@@ -29,105 +31,15 @@
 #include "slide/slidefile.h"
 
 namespace slide {
-
-void Put_group_string(int code, std::string_view value);
-void Put_group_int(int code, std::int16_t value);
-void Put_group_real(int code, double value);
-void Put_line_entity(int layer, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
-void Count_lines(int n);
-
 namespace {
 
 constexpr std::string_view kBinarySentinel{"AutoCAD Binary DXF\r\n\x1a\0", 22};
 constexpr int kLayers = 17;
 
-// The conversion in progress.
-OutBuf* DXFFILE = nullptr;
-double y_scale = 1.0;
-const CoordinateText* coordinates = nullptr;  // text encoding
-
-
 // AutoCAD colour 0..255 as a layer 1..16.
 int FoldColour(int colour) {
   while (colour > 16) colour -= 16;
   return colour == 0 ? 16 : colour;
-}
-
-// One group of the tables in either encoding. Reals carry their text form,
-// which is how the text encoding writes them.
-class GroupWriter {
- public:
-  explicit GroupWriter(bool binary) : binary_(binary) {}
-  void Str(int code, std::string_view value) {
-    if (binary_) {
-      Put_group_string(code, value);
-      return;
-    }
-    Code(code);
-    DXFFILE->Put(value);
-    DXFFILE->Put("\r\n");
-  }
-  void Int(int code, std::int16_t value) {
-    if (binary_) {
-      Put_group_int(code, value);
-      return;
-    }
-    Code(code);
-    DXFFILE->PutInt(value);
-    DXFFILE->Put("\r\n");
-  }
-  void Real(int code, double value, std::string_view text) {
-    if (binary_) {
-      Put_group_real(code, value);
-      return;
-    }
-    Str(code, text);
-  }
-
- private:
-  void Code(int code) {
-    DXFFILE->PutInt(code);
-    DXFFILE->Put("\r\n");
-  }
-  bool binary_;
-};
-
-void WriteTables(GroupWriter& g) {
-  g.Str(0, "SECTION");
-  g.Str(2, "TABLES");
-  g.Str(0, "TABLE");
-  g.Str(2, "LAYER");
-  g.Int(70, kLayers);
-  Count_lines(1);
-  for (int i = 0; i < kLayers; ++i) {
-    g.Str(0, "LAYER");
-    g.Str(2, std::to_string(i));
-    g.Int(70, 0);
-    Count_lines(1);
-    g.Int(62, static_cast<std::int16_t>(i == 0 ? 7 : i == 16 ? 0 : i));
-    g.Str(6, "CONTINUOUS");
-    Count_lines(1);
-  }
-  g.Str(0, "ENDTAB");
-  g.Str(0, "TABLE");
-  g.Str(2, "STYLE");
-  g.Int(70, 1);
-  g.Str(0, "STYLE");
-  g.Str(2, "STANDARD");
-  g.Int(70, 0);
-  g.Real(40, 0.0, "0.0");
-  g.Real(41, 1.0, "1.0");
-  g.Real(50, 0.0, "0.0");
-  g.Int(71, 0);
-  g.Real(42, 0.2, "0.2");
-  g.Str(3, "TXT");
-  g.Str(4, "");
-  Count_lines(15);
-  g.Str(0, "ENDTAB");
-  g.Str(0, "ENDSEC");
-  g.Str(0, "SECTION");
-  g.Str(2, "ENTITIES");
-  Count_lines(4);
 }
 
 char* LayerName(char* p, int layer) {
@@ -139,136 +51,201 @@ char* LayerName(char* p, int layer) {
   return p;
 }
 
-// The text form of Put_line_entity.
-void PutTextLine(int layer, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  using namespace outbuf;
-  char* p = DXFFILE->Begin(128);
-  p = Lit(p, "0\r\nLINE\r\n8\r\n");
-  p = LayerName(p, layer);
-  p = Lit(p, "\r\n10\r\n");
-  p = coordinates->X(p, x1);
-  p = Lit(p, "\r\n20\r\n");
-  p = coordinates->Y(p, y1);
-  p = Lit(p, "\r\n11\r\n");
-  p = coordinates->X(p, x2);
-  p = Lit(p, "\r\n21\r\n");
-  p = coordinates->Y(p, y2);
-  p = Lit(p, "\r\n");
-  DXFFILE->End(p);
-}
+// One conversion: the output, the encoding, the y factor and its prepared
+// coordinate texts, and the counter it reports to.
+class DxfWriter {
+ public:
+  DxfWriter(OutBuf& out, bool binary, ConsoleCounter* lines) : out_(out), binary_(binary), lines_(lines) {}
 
-}  // namespace
+  void Write(SlideReader& reader) {
+    SlideHeader header;
+    reader.ReadHeader(&header);  // an incomplete header reads as an empty slide
+    y_scale_ = PixelHeight(header);
+    if (!binary_) coordinates_.emplace(y_scale_);
 
-// Binary DXF groups: the code as one byte, then the value.
-void Put_group_string(int code, std::string_view value) {
-  DXFFILE->Put(static_cast<char>(code));
-  DXFFILE->Put(value);
-  DXFFILE->Put('\0');
-}
-
-void Put_group_int(int code, std::int16_t value) {
-  using namespace outbuf;
-  DXFFILE->End(LE16(Byte(DXFFILE->Begin(3), static_cast<std::uint8_t>(code)), static_cast<std::uint16_t>(value)));
-}
-
-void Put_group_real(int code, double value) {
-  using namespace outbuf;
-  DXFFILE->End(Double(Byte(DXFFILE->Begin(9), static_cast<std::uint8_t>(code)), value));
-}
-
-void Put_line_entity(int layer, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  using namespace outbuf;
-  char* p = DXFFILE->Begin(64);
-  p = Lit(p, "\0LINE\0\x08");
-  p = LayerName(p, layer);
-  p = Byte(p, 0);
-  p = Double(Byte(p, 10), x1);
-  p = Double(Byte(p, 20), y1 * y_scale);
-  p = Double(Byte(p, 11), x2);
-  p = Double(Byte(p, 21), y2 * y_scale);
-  DXFFILE->End(p);
-}
-
-void Count_lines(int n) {
-  if (prog.MenuMode) return;
-  prog.lines_written.Add(n);
-}
-
-namespace {
-
-// The ENTITIES section's LINEs, one record at a time.
-template <void (*line)(int, std::int16_t, std::int16_t, std::int16_t, std::int16_t)>
-void WriteEntities(SlideReader& reader) {
-  int layer = 0;
-  for (;;) {
-    const SlideRecord& r = reader.Next();
-    switch (r.kind) {
-      case RecordKind::Vector:
-      case RecordKind::OffsetVector:
-      case RecordKind::CommonEndpoint:
-        line(layer, r.from.x, r.from.y, r.to.x, r.to.y);
-        Count_lines(1);
-        break;
-      case RecordKind::Colour:
-        layer = FoldColour(r.colour);
-        break;
-      case RecordKind::SolidFill: {
-        // One LINE per edge, the closing one included: n vertices give n
-        // LINEs (a single vertex one LINE of length 0, no vertex none).
-        const int n = r.vertex_count;
-        for (int i = 0; i < n; ++i) {
-          const SlidePoint& a = r.vertices[i];
-          const SlidePoint& b = r.vertices[(i + 1) % n];
-          line(layer, a.x, a.y, b.x, b.y);
-        }
-        Count_lines(n);
-        break;
-      }
-      case RecordKind::End:
-        return;
-    }
-    // A full disk: nothing more can reach the file.
-    if (DXFFILE->failed()) return;
+    if (binary_) out_.Put(kBinarySentinel);
+    WriteTables();
+    if (binary_)
+      WriteEntities<true>(reader);
+    else
+      WriteEntities<false>(reader);
+    Str(0, "ENDSEC");
+    Str(0, "EOF");
+    Count(2);
   }
-}
+
+ private:
+  void Count(int n) {
+    if (lines_) lines_->Add(n);
+  }
+
+  // One group of the tables in either encoding. Reals carry their text form,
+  // which is how the text encoding writes them.
+  void Str(int code, std::string_view value) {
+    if (binary_) {
+      out_.Put(static_cast<char>(code));
+      out_.Put(value);
+      out_.Put('\0');
+      return;
+    }
+    Code(code);
+    out_.Put(value);
+    out_.Put("\r\n");
+  }
+  void Int(int code, std::int16_t value) {
+    if (binary_) {
+      using namespace outbuf;
+      out_.End(LE16(Byte(out_.Begin(3), static_cast<std::uint8_t>(code)), static_cast<std::uint16_t>(value)));
+      return;
+    }
+    Code(code);
+    out_.PutInt(value);
+    out_.Put("\r\n");
+  }
+  void Real(int code, double value, std::string_view text) {
+    if (binary_) {
+      using namespace outbuf;
+      out_.End(Double(Byte(out_.Begin(9), static_cast<std::uint8_t>(code)), value));
+      return;
+    }
+    Str(code, text);
+  }
+  void Code(int code) {
+    out_.PutInt(code);
+    out_.Put("\r\n");
+  }
+
+  void WriteTables() {
+    Str(0, "SECTION");
+    Str(2, "TABLES");
+    Str(0, "TABLE");
+    Str(2, "LAYER");
+    Int(70, kLayers);
+    Count(1);
+    for (int i = 0; i < kLayers; ++i) {
+      Str(0, "LAYER");
+      Str(2, std::to_string(i));
+      Int(70, 0);
+      Count(1);
+      Int(62, static_cast<std::int16_t>(i == 0 ? 7 : i == 16 ? 0 : i));
+      Str(6, "CONTINUOUS");
+      Count(1);
+    }
+    Str(0, "ENDTAB");
+    Str(0, "TABLE");
+    Str(2, "STYLE");
+    Int(70, 1);
+    Str(0, "STYLE");
+    Str(2, "STANDARD");
+    Int(70, 0);
+    Real(40, 0.0, "0.0");
+    Real(41, 1.0, "1.0");
+    Real(50, 0.0, "0.0");
+    Int(71, 0);
+    Real(42, 0.2, "0.2");
+    Str(3, "TXT");
+    Str(4, "");
+    Count(15);
+    Str(0, "ENDTAB");
+    Str(0, "ENDSEC");
+    Str(0, "SECTION");
+    Str(2, "ENTITIES");
+    Count(4);
+  }
+
+  // A LINE: binary groups (the code as one byte, then the value) with the
+  // exact doubles, or text with the prepared integers.
+  template <bool Binary>
+  void Line(int layer, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+    using namespace outbuf;
+    if constexpr (Binary) {
+      char* p = out_.Begin(64);
+      p = Lit(p, "\0LINE\0\x08");
+      p = LayerName(p, layer);
+      p = Byte(p, 0);
+      p = Double(Byte(p, 10), x1);
+      p = Double(Byte(p, 20), y1 * y_scale_);
+      p = Double(Byte(p, 11), x2);
+      p = Double(Byte(p, 21), y2 * y_scale_);
+      out_.End(p);
+    } else {
+      const CoordinateText& c = *coordinates_;
+      char* p = out_.Begin(128);
+      p = Lit(p, "0\r\nLINE\r\n8\r\n");
+      p = LayerName(p, layer);
+      p = Lit(p, "\r\n10\r\n");
+      p = c.X(p, x1);
+      p = Lit(p, "\r\n20\r\n");
+      p = c.Y(p, y1);
+      p = Lit(p, "\r\n11\r\n");
+      p = c.X(p, x2);
+      p = Lit(p, "\r\n21\r\n");
+      p = c.Y(p, y2);
+      p = Lit(p, "\r\n");
+      out_.End(p);
+    }
+  }
+
+  // The ENTITIES section's LINEs, one record at a time.
+  template <bool Binary>
+  void WriteEntities(SlideReader& reader) {
+    int layer = 0;
+    for (;;) {
+      const SlideRecord& r = reader.Next();
+      switch (r.kind) {
+        case RecordKind::Vector:
+        case RecordKind::OffsetVector:
+        case RecordKind::CommonEndpoint:
+          Line<Binary>(layer, r.from.x, r.from.y, r.to.x, r.to.y);
+          Count(1);
+          break;
+        case RecordKind::Colour:
+          layer = FoldColour(r.colour);
+          break;
+        case RecordKind::SolidFill: {
+          // One LINE per edge, the closing one included: n vertices give n
+          // LINEs (a single vertex one LINE of length 0, no vertex none).
+          const int n = r.vertex_count;
+          for (int i = 0; i < n; ++i) {
+            const SlidePoint& a = r.vertices[i];
+            const SlidePoint& b = r.vertices[(i + 1) % n];
+            Line<Binary>(layer, a.x, a.y, b.x, b.y);
+          }
+          Count(n);
+          break;
+        }
+        case RecordKind::End:
+          return;
+      }
+      // A full disk: nothing more can reach the file.
+      if (out_.failed()) return;
+    }
+  }
+
+  OutBuf& out_;
+  const bool binary_;
+  ConsoleCounter* const lines_;
+  double y_scale_ = 1.0;
+  std::optional<CoordinateText> coordinates_;  // text encoding only
+};
 
 }  // namespace
+
+void WriteDxf(SlideReader& reader, OutBuf& out, bool binary, ConsoleCounter* lines) {
+  DxfWriter(out, binary, lines).Write(reader);
+}
 
 void Sld_2_dxf() {
   ConversionFiles files;
-  if (!OpenConversion(".DXF", &prog.dxffile, kErrOpenDxf, &files)) return;
-  const bool binary = prog.BinDxfFlag != 0;
+  std::string dxffile;
+  if (!OpenConversion(".DXF", &dxffile, kErrOpenDxf, &files)) return;
   OutBuf out(files.stream);
-  DXFFILE = &out;
-  struct Detach {
-    ~Detach() {
-      DXFFILE = nullptr;
-      coordinates = nullptr;
-    }
-  } detach;
-  if (!prog.MenuMode) prog.lines_written.Begin("Lines written:");
-
+  ConsoleCounter* const lines = prog.MenuMode ? nullptr : &prog.lines_written;
+  if (lines) lines->Begin("Lines written:");
   SlideReader reader(files.slide.get());
-  SlideHeader header;
-  reader.ReadHeader(&header);  // an incomplete header reads as an empty slide
-  y_scale = PixelHeight(header);
-  const CoordinateText text(y_scale);
-  coordinates = &text;
-
-  if (binary) out.Put(kBinarySentinel);
-  GroupWriter groups(binary);
-  WriteTables(groups);
-
-  if (binary)
-    WriteEntities<Put_line_entity>(reader);
-  else
-    WriteEntities<PutTextLine>(reader);
-  groups.Str(0, "ENDSEC");
-  groups.Str(0, "EOF");
-  Count_lines(2);
-
-  if (!prog.MenuMode) prog.lines_written.Finish();
-  FinishConversion(files, out, prog.dxffile);
+  WriteDxf(reader, out, prog.BinDxfFlag != 0, lines);
+  if (lines) lines->Finish();
+  FinishConversion(files, out, dxffile);
 }
 
 }  // namespace slide

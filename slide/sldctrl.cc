@@ -24,9 +24,9 @@ void Slide_control() {
   if (option == 'V' || prog.LibraryCase) {
     if (prog.argc() < 4 || prog.argc() > 7) Error_and_out(kErrArgCount);
     k = 4;
-    prog.slidelib = Makefname(prog.arg(2), ".SLB");
-    dos::File lib = OpenOrFail(prog.slidelib, kErrOpenLibrary);
-    const Catalog catalog = ReadCatalog(lib.get(), kErrOpenLibrary);
+    const std::string slidelib = Makefname(prog.arg(2), ".SLB");
+    dos::File lib = OpenOrFail(slidelib, kErrOpenLibrary);
+    const Catalog catalog = ReadCatalog(lib.get(), slidelib, kErrOpenLibrary);
     const std::string wanted = RawName(prog.arg(3));
     const SlideExtent* entry = nullptr;
     for (const SlideExtent& e : catalog.entries)
@@ -34,7 +34,7 @@ void Slide_control() {
         entry = &e;
         break;
       }
-    if (!entry) Error_and_out(kErrNotInLibraryView);
+    if (!entry) Error_and_out(kErrNotInLibraryView, prog.arg(3));
     std::fseek(lib.get(), static_cast<long>(entry->start), SEEK_SET);
     Start_graphics();
     const std::string& zoom = prog.arg(k + 1);
@@ -42,8 +42,7 @@ void Slide_control() {
   } else {
     if (prog.argc() < 3 || prog.argc() > 6) Error_and_out(kErrArgCount);
     k = 3;
-    prog.slidefile = Makefname(prog.arg(2), ".SLD");
-    dos::File file = OpenOrFail(prog.slidefile, kErrOpenSlide);
+    dos::File file = OpenOrFail(Makefname(prog.arg(2), ".SLD"), kErrOpenSlide);
     Start_graphics();
     const std::string& zoom = print_option ? prog.arg(3) : prog.arg(4);
     Show_slide(file.get(), zoom.c_str(), prog.arg(2), 1);

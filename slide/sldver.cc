@@ -107,19 +107,19 @@ void ReencodeRecords(SlideReader& reader, Writer& w) {
 
 void Change_level() {
   if (prog.argc() != 3) Error_and_out(kErrArgCount);
-  prog.slidefile = Makefname(prog.arg(2), ".SLD");
-  dos::File in = OpenOrFail(prog.slidefile, kErrOpenSlide);
-  dos::ReplaceFile temp(prog.slidefile, tmpfile1);
+  const std::string slidefile = Makefname(prog.arg(2), ".SLD");
+  dos::File in = OpenOrFail(slidefile, kErrOpenSlide);
+  dos::ReplaceFile temp(slidefile, tmpfile1);
   if (!temp.ok()) Error_and_out(kErrOpenTemp);
 
   SlideReader reader(in.get());
   SlideHeader h;
   const bool complete = reader.ReadHeader(&h);
   const int level = reader.raw_header_size() > 18 ? reader.raw_header()[18] : 0;
-  if (level != 1 && level != 2) Error_and_out(kErrUnknownLevel);
+  if (level != 1 && level != 2) Error_and_out(kErrUnknownLevel, slidefile);
   const int wanted = prog.arg(1)[0] == '+' ? 2 : 1;
   if (level == wanted) Error_and_out(kErrAlreadyFormat);
-  if (!complete) Error_and_out(kErrUnknownLevel);
+  if (!complete) Error_and_out(kErrUnknownLevel, slidefile);
 
   StatusMsg("Converting Slide...");
   Writer w{temp.get()};
@@ -132,12 +132,9 @@ void Change_level() {
   std::vector<std::uint8_t> block(kBlock);
   size_t n;
   while ((n = reader.ReadRest(block.data(), block.size())) > 0) w.Bytes(block.data(), n);
-  if (std::ferror(in.get())) Error_and_out(kErrOpenSlide);
+  if (std::ferror(in.get())) Error_and_out(kErrOpenSlide, slidefile);
   in.reset();
-  if (!temp.Commit(dos::Durability::kUserData)) {
-    prog.failed_file = prog.slidefile;
-    Error_and_out(kErrWrite);
-  }
+  if (!temp.Commit(dos::Durability::kUserData)) Error_and_out(kErrWrite, slidefile);
 }
 
 }  // namespace slide

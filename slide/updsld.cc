@@ -11,12 +11,12 @@ namespace slide {
 // slide file cannot be added the old entry is still there.
 void Update_slide() {
   if (prog.argc() != 4) Error_and_out(kErrArgCount);
-  prog.slidelib = Makefname(prog.arg(2), ".SLB");
-  dos::File lib = OpenOrFail(prog.slidelib, kErrOpenLibrary);
-  LibraryWriter out(prog.slidelib, kErrOpenTemp);
+  const std::string slidelib = Makefname(prog.arg(2), ".SLB");
+  dos::File lib = OpenOrFail(slidelib, kErrOpenLibrary);
+  LibraryWriter out(slidelib, kErrOpenTemp);
   out.Header(ReadHeader(lib.get()).data());
-  const Catalog old = ReadCatalog(lib.get(), kErrOpenLibrary);
-  const std::vector<const SlideExtent*> kept = EntriesWithout(old, RawName(prog.arg(3)));
+  const Catalog old = ReadCatalog(lib.get(), slidelib, kErrOpenLibrary);
+  const std::vector<const SlideExtent*> kept = EntriesWithout(old, RawName(prog.arg(3)), prog.arg(3));
   StatusMsg("Scrunching up slides...");
 
   const std::vector<std::string> slides{prog.arg(3)};
@@ -26,7 +26,7 @@ void Update_slide() {
   const std::vector<std::uint64_t> sizes = WriteNewEntries(out, slides);
   out.EndCatalog();
   StatusMsg("Copying original slides...");
-  for (const SlideExtent* e : kept) out.Copy(lib.get(), e->start, e->size, kErrOpenLibrary);
+  for (const SlideExtent* e : kept) out.Copy(lib.get(), slidelib, e->start, e->size, kErrOpenLibrary);
   CopyNewSlides(out, slides, sizes);
   out.Commit();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "slide/error.h"
+#include "slide/exit.h"
 #include "slide/program.h"
 
 namespace slide {

@@ -31,10 +31,10 @@ constexpr int kEscape = 27;
 void Flip_library() {
   if (prog.argc() != 3 && prog.argc() != 4) Error_and_out(kErrArgCount);
   const long delay = prog.argc() == 4 ? std::atol(prog.arg(3).c_str()) : 0;
-  prog.slidelib = Makefname(prog.arg(2), ".SLB");
-  dos::File lib = OpenOrFail(prog.slidelib, kErrOpenLibrary);
+  const std::string slidelib = Makefname(prog.arg(2), ".SLB");
+  dos::File lib = OpenOrFail(slidelib, kErrOpenLibrary);
   StatusMsg("Reading library catalog...");
-  const Catalog catalog = ReadCatalog(lib.get(), kErrOpenLibrary);
+  const Catalog catalog = ReadCatalog(lib.get(), slidelib, kErrOpenLibrary);
   const long count = static_cast<long>(catalog.entries.size());
   Start_graphics();
   long index = 1;
@@ -44,7 +44,7 @@ void Flip_library() {
     std::fseek(lib.get(), static_cast<long>(e.start), SEEK_SET);
     if (redraw) {
       bgi::cleardevice();
-      std::string title = prog.MenuMode ? prog.slidelib + ":" + e.name + "(" + std::to_string(index) + ")"
+      std::string title = prog.MenuMode ? slidelib + ":" + e.name + "(" + std::to_string(index) + ")"
                                         : e.name + "(" + std::to_string(index) + ")";
       Show_slide(lib.get(), "-", title, 0, static_cast<long long>(e.size));
     }
@@ -83,12 +83,12 @@ void Quadview() {
   static const char* const kQuarters[] = {"1", "2", "3", "4"};
   bool graphics = false;
   for (int k = 0; k + 3 < prog.argc(); ++k) {
-    prog.slidefile = Makefname(prog.arg(k + 3), ".SLD");
-    dos::File f = dos::Open(prog.slidefile, "rb");
+    const std::string slidefile = Makefname(prog.arg(k + 3), ".SLD");
+    dos::File f = dos::Open(slidefile, "rb");
     if (!f || !HasSlideIdentification(f.get())) {
       if (graphics) bgi::closegraph();
-      if (!f) Error_and_out(kErrOpenSlide);
-      CheckSlideIdentification(f.get(), prog.slidefile);
+      if (!f) Error_and_out(kErrOpenSlide, slidefile);
+      CheckSlideIdentification(f.get(), slidefile);
     }
     if (!graphics) {
       Start_graphics();
@@ -105,9 +105,9 @@ void Quadview() {
 
 void Present_slides() {
   if (prog.argc() != 3) Error_and_out(kErrArgCount);
-  prog.shwfile = Makefname(prog.arg(2), ".SHW");
-  dos::File show = dos::Open(prog.shwfile, "r");
-  if (!show) Error_and_out(kErrOpenShow);
+  const std::string shwfile = Makefname(prog.arg(2), ".SHW");
+  dos::File show = dos::Open(shwfile, "r");
+  if (!show) Error_and_out(kErrOpenShow, shwfile);
   const std::string program = prog.arg(0);
   char line[120];
   for (;;) {

@@ -147,21 +147,20 @@ void Gyro_view() {
   Viewer v{};
   v.size = -1;
   if (prog.LibraryCase) {
-    prog.slidelib = Makefname(prog.arg(2), ".SLB");
-    file = OpenOrFail(prog.slidelib, kErrOpenLibrary);
-    const Catalog catalog = ReadCatalog(file.get(), kErrOpenLibrary);
+    const std::string slidelib = Makefname(prog.arg(2), ".SLB");
+    file = OpenOrFail(slidelib, kErrOpenLibrary);
+    const Catalog catalog = ReadCatalog(file.get(), slidelib, kErrOpenLibrary);
     const std::string wanted = RawName(prog.arg(3));
     size_t index = 0;
     while (index < catalog.entries.size() && catalog.entries[index].name != wanted) ++index;
-    if (index == catalog.entries.size()) Error_and_out(kErrNotInLibraryView);
+    if (index == catalog.entries.size()) Error_and_out(kErrNotInLibraryView, prog.arg(3));
     const SlideExtent& e = catalog.entries[index];
     v.start = static_cast<long long>(e.start);
     v.size = static_cast<long long>(e.size);
-    v.title = prog.slidelib + ":" + e.name + "(" + std::to_string(index + 1) + ")";
+    v.title = slidelib + ":" + e.name + "(" + std::to_string(index + 1) + ")";
     v.bare_name = 0;
   } else {
-    prog.slidefile = Makefname(prog.arg(2), ".SLD");
-    file = OpenOrFail(prog.slidefile, kErrOpenSlide);
+    file = OpenOrFail(Makefname(prog.arg(2), ".SLD"), kErrOpenSlide);
     v.start = 0;
     v.title = RawName(prog.arg(2));
     v.bare_name = 1;

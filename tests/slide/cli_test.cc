@@ -144,17 +144,19 @@ TEST(CommandLine, SetflagsReadsFlagLettersAnywhereAfterTheOption) {
 }
 
 TEST(CommandLine, ErrorLineTable) {
-  slide::prog.argv = {"LANTBX", "E", "LIB", "PLAN"};
-  slide::prog.slidelib = "LIB.SLB";
-  slide::prog.NAME = "PLAN";
-  EXPECT_EQ(slide::ErrorLine(4), "Error: Can't open library file: LIB.SLB.");
-  EXPECT_EQ(slide::ErrorLine(10), "Error: Slide to add already in library: PLAN.");
-  EXPECT_EQ(slide::ErrorLine(12), "Error: Entry to extract isn't in library: PLAN.");
-  EXPECT_EQ(slide::ErrorLine(16), "Error: Invalid zoom mode.");
-  EXPECT_EQ(slide::ErrorLine(19), "Error: Can't open printer definition file: LANTBX.PDL.");
-  EXPECT_EQ(slide::ErrorLine(99), "Error: Program error.");
-  slide::prog.argv = {"LANTBX", "X", "LIB"};
-  EXPECT_EQ(slide::ErrorLine(12), "Error: Entry to extract isn't in library: .");
+  using namespace slide;
+  // The line quotes the subject it is given, whatever the program record
+  // holds; codes without a subject ignore it.
+  prog.argv = {"LANTBX", "E", "OTHER", "OTHER"};
+  EXPECT_EQ(ErrorLine(kErrOpenLibrary, "LIB.SLB"), "Error: Can't open library file: LIB.SLB.");
+  EXPECT_EQ(ErrorLine(kErrAlreadyInLibrary, "PLAN"), "Error: Slide to add already in library: PLAN.");
+  EXPECT_EQ(ErrorLine(kErrNotInLibraryExtract, "PLAN"), "Error: Entry to extract isn't in library: PLAN.");
+  EXPECT_EQ(ErrorLine(kErrNotInLibraryExtract), "Error: Entry to extract isn't in library: .");
+  EXPECT_EQ(ErrorLine(kErrInvalidZoom, "PLAN"), "Error: Invalid zoom mode.");
+  EXPECT_EQ(ErrorLine(kErrOpenPdl), "Error: Can't open printer definition file: LANTBX.PDL.");
+  EXPECT_EQ(ErrorLine(kErrBadEntryName, "A\nB\x7f"),
+            "Error: Library entry name holds a control character or a path separator: A^JB^?.");
+  EXPECT_EQ(ErrorLine(static_cast<ErrorCode>(99)), "Error: Program error.");
 }
 
 TEST(CommandLine, EndOfInputAtAQuestionActsAsCtrlBreak) {

@@ -15,6 +15,8 @@
 
 #include "common/core/outbuf.h"
 #include "slide/convert.h"
+#include "slide/exit.h"
+#include "slide/operations.h"
 #include "slide/program.h"
 #include "slide/slidefile.h"
 #include "tests/support/run.h"
@@ -720,6 +722,54 @@ TEST(Corpus, DxfExtentsKeepTheSlidesProportions) {
     ASSERT_TRUE(in >> w >> h);
     ASSERT_GT(w, 0);
     EXPECT_NEAR(h / w, want[i], want[i] * 0.005);
+  }
+}
+
+// Conversions of different slides one after the other in one process (as a
+// slide show or the menu runs them) write what each writes alone in a fresh
+// process: no y factor, coordinate text, pen position, pen plotted or
+// output of one carries into the next.
+TEST(Conversions, OneAfterAnotherInOneProcessAsEachAlone) {
+  // Other proportions, all six pens, a fill; B is the default header.
+  SlideBuilder a({.high_x = 1023, .high_y = 767, .aspect = 1.0});
+  for (int c = 1; c <= 7; ++c) a.Colour(c).Vector(10 * c, 700 - c, 1000 - 3 * c, 20 * c).CommonEndpoint(-40, 25);
+  a.SolidFill({{500, 500}, {600, 500}, {550, 600}}).End();
+  const Bytes slides[] = {a.bytes(), EveryRecordKind().bytes()};
+  const char* const names[] = {"A", "B"};
+
+  for (const char* option : {"c", "cB", "h", "hE", "hT", "hET"}) {
+    SCOPED_TRACE(option);
+    const char* ext = option[0] == 'c' ? ".DXF" : ".PLT";
+    std::vector<Bytes> alone;
+    for (int i = 0; i < 2; ++i) {
+      TempDir d;
+      Write(d / (std::string(names[i]) + ".SLD"), slides[i]);
+      ASSERT_EQ(Lantbx(d, {option, names[i]}).status, 0);
+      alone.push_back(FileBytes(d / (std::string(names[i]) + ext)));
+    }
+
+    // A, B, then A again, in this process.
+    TempDir t;
+    for (int i = 0; i < 2; ++i) Write(t / (std::string(names[i]) + ".SLD"), slides[i]);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(t.path());
+    for (int i : {0, 1, 0}) {
+      fs::remove(t / (std::string(names[i]) + ext));
+      slide::prog.argv = {"LANTBX", option, names[i]};
+      testing::internal::CaptureStdout();
+      int status = 0;
+      try {
+        slide::prog.argv[1] = slide::Setflags(slide::prog.argv[1].c_str());
+        slide::Branch();
+      } catch (const slide::ProgramExit& e) {
+        status = e.status;
+      }
+      std::fflush(stdout);
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(FileBytes(t / (std::string(names[i]) + ext)), alone[static_cast<size_t>(i)]) << names[i];
+    }
+    fs::current_path(cwd);
   }
 }
 

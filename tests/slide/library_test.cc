@@ -10,11 +10,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/dos/status.h"
+#include "slide/catalog.h"
 #include "slide/program.h"
 #include "tests/support/run.h"
 #include "tools/slidegen.h"
@@ -648,3 +652,146 @@ TEST_F(LibraryTest, CorpusLibrariesExplodeToTheirByteRanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// The catalog bytes of a library: header, then `entries` (name field and
+// offset, or raw bytes as they are).
+Bytes CatalogBytes(const std::vector<Bytes>& entries) {
+  Bytes b(slide::kLibraryHeader, slide::kLibraryHeader + slide::kLibraryHeaderSize);
+  for (const Bytes& e : entries) b.insert(b.end(), e.begin(), e.end());
+  return b;
+}
+
+Bytes Entry(const std::string& name, std::uint32_t offset) {
+  Bytes e(name.begin(), name.end());
+  e.resize(slide::kNameFieldSize, 0);
+  for (int i = 0; i < 4; ++i) e.push_back(static_cast<unsigned char>(offset >> (8 * i)));
+  return e;
+}
+
+// A stream that gives `good` bytes of `data`, then fails every read.
+struct FailingRead {
+  Bytes data;
+  size_t good = 0;
+  size_t at = 0;
+};
+
+std::FILE* OpenFailingRead(FailingRead* source) {
+  cookie_io_functions_t io{};
+  io.read = [](void* cookie, char* buf, size_t size) -> ssize_t {
+    auto* s = static_cast<FailingRead*>(cookie);
+    if (s->at >= s->good) return -1;
+    const size_t n = std::min(size, s->good - s->at);
+    std::copy_n(s->data.begin() + static_cast<long>(s->at), n, buf);
+    s->at += n;
+    return static_cast<ssize_t>(n);
+  };
+  io.seek = [](void* cookie, off64_t* offset, int whence) -> int {
+    auto* s = static_cast<FailingRead*>(cookie);
+    if (whence != SEEK_SET) return -1;
+    s->at = static_cast<size_t>(*offset);
+    return 0;
+  };
+  return fopencookie(source, "rb", io);
+}
+
+}  // namespace
+
+// The catalog reader through its own interface, without the program: the
+// whole catalog and entry by entry, on catalogs as they come.
+TEST(CatalogReader, TableOfCatalogs) {
+  using Code = dos::Status::Code;
+  using slide::CatalogEntry;
+  const Bytes end(slide::kCatalogEntrySize, 0);
+  const Bytes slide_bytes = {'A', 'u', 't', 'o'};
+  const std::string full(slide::kNameFieldSize, 'N');
+  Bytes normal = CatalogBytes({Entry("A", 104), Entry("B", 106), end});
+  normal.insert(normal.end(), slide_bytes.begin(), slide_bytes.end());
+  Bytes cut = CatalogBytes({Entry("A", 104)});
+  const Bytes b = Entry("B", 106);
+  cut.insert(cut.end(), b.begin(), b.begin() + 20);
+  Bytes no_zero = CatalogBytes({Entry("", 68), end});
+  std::copy(full.begin(), full.end(), no_zero.begin() + slide::kLibraryHeaderSize);
+
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::vector<std::pair<std::string, std::uint32_t>> entries;
+  } cases[] = {
+      {"normal", normal, {{"A", 104}, {"B", 106}}},
+      {"truncated inside an entry", cut, {{"A", 104}}},
+      {"no end entry", CatalogBytes({Entry("A", 104), Entry("B", 106)}), {{"A", 104}, {"B", 106}}},
+      {"name without a 0", no_zero, {{full, 68}}},
+      {"header only", CatalogBytes({}), {}},
+      {"shorter than the header", Bytes(10, 'x'), {}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::FILE* f = fmemopen(c.bytes.data(), c.bytes.size(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<CatalogEntry> whole;
+    ASSERT_TRUE(slide::ReadCatalogEntries(f, &whole).ok());
+    std::vector<std::pair<std::string, std::uint32_t>> got;
+    for (const CatalogEntry& e : whole) got.emplace_back(e.name, e.offset);
+    EXPECT_EQ(got, c.entries);
+
+    // Entry by entry: each Ok, then NotFound with the entry cleared.
+    std::fseek(f, slide::kLibraryHeaderSize, SEEK_SET);
+    CatalogEntry e{"stale", 7};
+    for (const auto& [name, offset] : c.entries) {
+      ASSERT_TRUE(slide::Read_dir_entry(f, &e).ok());
+      EXPECT_EQ(e.name, name);
+      EXPECT_EQ(e.offset, offset);
+    }
+    const dos::Status last = slide::Read_dir_entry(f, &e);
+    EXPECT_EQ(last.code(), Code::kNotFound) << last.detail();
+    EXPECT_EQ(e.name, "");
+    EXPECT_EQ(e.offset, 0u);
+
+    // The lookup finds every name and keeps the stream's position.
+    const long here = std::ftell(f);
+    for (const auto& entry : c.entries) EXPECT_TRUE(slide::Entry_in_slb(f, entry.first)) << entry.first;
+    EXPECT_FALSE(slide::Entry_in_slb(f, "C"));
+    EXPECT_FALSE(slide::Entry_in_slb(f, ""));
+    EXPECT_EQ(std::ftell(f), here);
+    std::fclose(f);
+  }
+
+  // A read that fails is no end of the catalog: Unreadable, with the
+  // entries read before it.
+  FailingRead source{CatalogBytes({Entry("A", 104), Entry("B", 106), end}),
+                     slide::kLibraryHeaderSize + slide::kCatalogEntrySize + 10};
+  std::FILE* f = OpenFailingRead(&source);
+  ASSERT_NE(f, nullptr);
+  std::vector<CatalogEntry> whole;
+  const dos::Status s = slide::ReadCatalogEntries(f, &whole);
+  EXPECT_EQ(s.code(), Code::kUnreadable);
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(whole[0].name, "A");
+  std::fclose(f);
+}
+
+// The writer lays an entry out as the reader reads it.
+TEST(CatalogReader, WrittenEntriesReadBack) {
+  char* buf = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&buf, &size);
+  ASSERT_NE(out, nullptr);
+  std::fwrite(slide::kLibraryHeader, 1, slide::kLibraryHeaderSize, out);
+  const std::string longest(slide::kMaxEntryName, 'L');
+  slide::Write_dir_entry(out, {longest, 0x12345678});
+  slide::Write_dir_entry(out, {"B", 140});
+  slide::Write_end_entry(out);
+  std::fclose(out);
+  Bytes bytes(buf, buf + size);
+  std::free(buf);
+  EXPECT_EQ(bytes, CatalogBytes({Entry(longest, 0x12345678), Entry("B", 140), Bytes(36, 0)}));
+  std::FILE* in = fmemopen(bytes.data(), bytes.size(), "rb");
+  std::vector<slide::CatalogEntry> read;
+  ASSERT_TRUE(slide::ReadCatalogEntries(in, &read).ok());
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].name, longest);
+  EXPECT_EQ(read[0].offset, 0x12345678u);
+  std::fclose(in);
+}

@@ -367,6 +367,28 @@ INSTANTIATE_TEST_SUITE_P(LantbxMenu, MenuOperation, ::testing::ValuesIn(kOperati
                            return std::string(param.param.name);
                          });
 
+// A Ctrl-Break while a library entry is converted (here at the question
+// before an existing DXF is replaced, where the key script ends) removes
+// the slide extracted for the conversion, as it removes every temporary,
+// and leaves the old output.
+TEST(LantbxMenu, BreakInAnEntryConversionLeavesNoExtractedSlide) {
+  testsupport::TempDir t;
+  slidegen::SlideBuilder c;
+  c.Colour(4).Vector(5, 5, 634, 474).End();
+  slidegen::WriteFile((t / "C.SLD").string(), c.bytes());
+  testsupport::RunOptions o;
+  o.cwd = t.path();
+  ASSERT_EQ(testsupport::Run(testsupport::LantbxPath(), {"i", "DEMO", "C"}, o).status, 0);
+  testsupport::WriteBytes(t / "C.DXF", {'o', 'l', 'd'});
+  o.env = {{"DOSPC_SCREEN", "headless"}, {"DOSPC_MOUSE", "0"}, {"DOSPC_KEYS", "{F4}D{Enter}{F2}C{Enter}ox"}};
+  const RunResult r = testsupport::Run(testsupport::LantbxPath(), {}, o);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("\n") + slide::kBanner + "\nLanternbox terminated on keyboard interrupt.\n");
+  EXPECT_FALSE(fs::exists(t / "TMPSLD$$.SLD"));
+  EXPECT_FALSE(fs::exists(t / "LANTBX.$$1"));
+  EXPECT_EQ(ReadText(t / "C.DXF"), "old");
+}
+
 TEST(LantbxMenu, PullInSlidesAddsEachPickUntilEscape) {
   Workspace menu("Pull");
   Workspace cli("PullCli");
