@@ -15,6 +15,7 @@
 
 #include "bench/plotgen.h"
 #include "plot/core/translate.h"
+#include "tests/support/scripted_translator_ui.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const std::filesystem::path& Plot_file() {
   return path;
 }
 
-class QuietUi : public plot::ScriptedTranslatorUi {};
+class QuietUi : public testsupport::ScriptedTranslatorUi {};
 
 plot::TranslateResult Translate(const std::filesystem::path& plot, const std::string& dir, bool dxf, bool binary) {
   plot::TranslatorSettings settings;

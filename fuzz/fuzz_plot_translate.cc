@@ -7,11 +7,12 @@
 #include <cstdio>
 
 #include "plot/core/translate.h"
+#include "tests/support/scripted_translator_ui.h"
 #include "tests/support/memory_fs.h"
 
 namespace {
 
-class BoundedUi : public plot::ScriptedTranslatorUi {
+class BoundedUi : public testsupport::ScriptedTranslatorUi {
  public:
   explicit BoundedUi(std::int64_t limit) : limit_(limit) {}
   bool Abort_requested() override {

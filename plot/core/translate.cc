@@ -600,41 +600,4 @@ TranslateResult Translate_plot(const TranslateJob& job, const TranslatorSettings
   return t.Run();
 }
 
-std::string ScriptedTranslatorUi::Progress_text() const {
-  std::string text = title + "\n";
-  text += "Commands scanned: " + std::to_string(commands) + "\n";
-  text += "Vectors written:  " + std::to_string(vectors) + "\n";
-  if (abort_hint) text += ">>> Hit Esc to abort <<<\n";
-  return text;
-}
-
-void ScriptedTranslatorUi::Output_options(OutputOptions& options) {
-  dialogue_shown = true;
-  if (!answer_fill) return;
-  options.FillRange = true;
-  if (!answer_modify) return;
-  options.OutRotate = answer_rotate;
-  Parse_range_entry(low_entry, options.OutLow);
-  Parse_range_entry(high_entry, options.OutHigh);
-}
-
-void ScriptedTranslatorUi::Begin_progress(std::string_view t, int help) {
-  title = t;
-  help_category = help;
-  progress_open = true;
-}
-
-bool ScriptedTranslatorUi::Ok_to_overwrite(const std::string& path) {
-  questions.push_back(path);
-  if (overwrite_answers.empty()) return overwrite_default;
-  const bool answer = overwrite_answers.front();
-  overwrite_answers.pop_front();
-  return answer;
-}
-
-void ScriptedTranslatorUi::Error(int code, const std::string& text) {
-  const ErrorEntry& entry = Error_entry(code);
-  errors.push_back({code, std::string(entry.prefix ? entry.prefix : "") + text});
-}
-
 }  // namespace plot

@@ -2,6 +2,7 @@
 // for byte and the translator reports the error code its failure calls for.
 #include "common/core/filenames.h"
 #include "plot/core/translate.h"
+#include "tests/support/scripted_translator_ui.h"
 #include "tests/platform/dos/file_faults.h"
 
 namespace file_faults {
@@ -16,7 +17,7 @@ Outcome RunTranslation(const fs::path& dir, bool log_ignored) {
   plot::TranslatorSettings settings;
   settings.Emulation.interface_code = {'H', 0};
   settings.LogIgnored = log_ignored;
-  plot::ScriptedTranslatorUi ui;
+  testsupport::ScriptedTranslatorUi ui;
   const plot::TranslateResult r = plot::Translate_plot(job, settings, ui);
   std::fclose(plot);
   Outcome o;

@@ -80,7 +80,7 @@ TEST(Hp2xxComparison, SameExtentsAndSegments) {
     job.plot = f;
     job.plot_path = name;
     job.directory = w.dir.path().string();
-    plot::ScriptedTranslatorUi ui;
+    testsupport::ScriptedTranslatorUi ui;
     const auto result = plot::Translate_plot(job, w.settings, ui);
     std::fclose(f);
     if (result.end != plot::TranslateResult::End::Completed) continue;

@@ -53,7 +53,7 @@ TEST(HpglCorpus, EveryFileTranslatesAndReadsBack) {
       job.plot = f;
       job.plot_path = w.Path(name).string();
       job.directory = w.dir.path().string();
-      plot::ScriptedTranslatorUi ui;
+      testsupport::ScriptedTranslatorUi ui;
       const auto result = plot::Translate_plot(job, w.settings, ui);
       std::fclose(f);
       if (!binary) {

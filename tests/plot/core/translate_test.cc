@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "plot/core/translate.h"
+#include "tests/support/scripted_translator_ui.h"
 #include "tests/plot/core/translation.h"
 
 namespace {
@@ -355,7 +356,7 @@ TEST_F(AtomicOutput, TemporaryFileThatCannotBeCreated) {
   job.plot = f;
   job.plot_path = other.Path("PLOT.PLT").string();
   job.directory = (other.dir.path() / "missing").string();
-  plot::ScriptedTranslatorUi ui;
+  testsupport::ScriptedTranslatorUi ui;
   const auto result = plot::Translate_plot(job, other.settings, ui);
   std::fclose(f);
   EXPECT_EQ(result.end, TranslateResult::End::Failed);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "plot/core/translate.h"
+#include "tests/support/scripted_translator_ui.h"
 #include "tests/support/run.h"
 
 namespace plot_test {
@@ -149,13 +150,13 @@ struct Translation {
   plot::TranslateResult result;
   std::string output;  // the output file's bytes, empty when there is none
   std::string log;
-  plot::ScriptedTranslatorUi ui;
+  testsupport::ScriptedTranslatorUi ui;
 };
 
 class Workspace {
  public:
   plot::TranslatorSettings settings;
-  plot::ScriptedTranslatorUi ui;  // copied into each run
+  testsupport::ScriptedTranslatorUi ui;  // copied into each run
   testsupport::TempDir dir;
 
   std::filesystem::path Path(const std::string& name) const { return dir / name; }

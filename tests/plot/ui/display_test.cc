@@ -20,6 +20,7 @@
 
 #include "plot/screen/displayview.h"
 #include "plot/core/translate.h"
+#include "tests/support/scripted_translator_ui.h"
 #include "plot/ui/translateui.h"
 #include "tests/support/png.h"
 #include "tests/support/run.h"
@@ -340,7 +341,7 @@ std::vector<unsigned char> Translated(const fs::path& plot_file, const fs::path&
   job.OutputIsDxf = dxf;
   job.ClipToView = true;
   job.view = view;
-  plot::ScriptedTranslatorUi ui;
+  testsupport::ScriptedTranslatorUi ui;
   ui.answer_fill = fill;
   const plot::TranslateResult result = plot::Translate_plot(job, plot::Translator_settings(), ui);
   std::fclose(plot);
@@ -424,7 +425,7 @@ TEST_F(Display, CorpusPlotsZoomedAndCut) {
     job.OutputIsDxf = false;
     job.ClipToView = true;
     job.view = view;
-    plot::ScriptedTranslatorUi ui;
+    testsupport::ScriptedTranslatorUi ui;
     const plot::TranslateResult result = plot::Translate_plot(job, plot::Translator_settings(), ui);
     std::fclose(plot);
     const bool translated = result.end == plot::TranslateResult::End::Completed;
