@@ -188,7 +188,7 @@ std::vector<GoldenCase> Golden_cases() {
   cases.push_back({"primitives_8514_high", 'H', cases[0].plot, false, bgi::IBM8514, bgi::IBM8514HI});
   // Aspect correction 0.8: columns are divided by it and scaled by it again
   // (the smaller of it and 1), so the width stays; rows shrink to 0.8.
-  cases.push_back({"pixel_aspect", 'H', cases[0].plot, false, bgi::VGA, bgi::VGAHI, 0.8});
+  cases.push_back({"ratio_corrected", 'H', cases[0].plot, false, bgi::VGA, bgi::VGAHI, 0.8});
   return cases;
 }
 
