@@ -451,18 +451,15 @@ void Slide_to(const char* status, const char* option, void (*conversion)()) {
 }
 
 void Entry_to(const char* status, const char* option, void (*conversion)()) {
-  // The entry is extracted to TMPSLD$$.SLD for the conversion. Held as the
-  // temporary of a ReplaceFile that is never committed, the name is in the
-  // registry a Ctrl-Break empties, as every output's temporary is, and goes
-  // with the holder.
-  const dos::ReplaceFile holder(tmpslide, tmpslide);
+  // The entry is extracted to TMPSLD$$.SLD for the conversion; a Ctrl-Break
+  // meanwhile removes it as it removes every output's temporary.
+  const dos::TemporaryName extracted(tmpslide);
   With_library_case([&] {
     if (Run_operation({"E", Library_arg(), Current.entry}, Extract_slide) && LastExtractWrote()) {
       StatusMsg(status);
       Run_operation({option, Current.entry}, conversion);
     }
   });
-  if (!holder.ok()) dos::Remove(tmpslide);  // no holder: removed as before
 }
 
 // ---- Settings ----

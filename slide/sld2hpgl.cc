@@ -175,9 +175,7 @@ class HpglWriter {
     if (SquaredDistance(pen_position_, q) < SquaredDistance(pen_position_, p)) std::swap(p, q);
     using namespace outbuf;
     const CoordinateText& c = *coordinates_;
-    // "PU;PAx,y;PD;PAx,y;": 50 characters at most, plus the whole-word store
-    // past the last coordinate.
-    char* out = out_.Begin(64);
+    char* out = out_.Begin(kLineRoom);
     int commands = 1;
     if (SquaredDistance(pen_position_, p) != 0) {
       if (pen_down_) {
@@ -253,7 +251,6 @@ class HpglWriter {
   void PlotPass(SlideReader& reader) {
     OutBuf& out = out_;
     const CoordinateText& c = *coordinates_;
-    const bool direct = !options_.end_point;
     int lines = 0;
     for (;;) {
       const SlideRecord& r = reader.Next();
@@ -262,7 +259,7 @@ class HpglWriter {
         case RecordKind::OffsetVector:
         case RecordKind::CommonEndpoint:
           if (!drawing_) break;
-          if (!direct) {
+          if (options_.end_point) {
             EndPointLine(r.from, r.to);  // Move(r.from), then Draw(r.to)
             break;
           }

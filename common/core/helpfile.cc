@@ -46,8 +46,8 @@ dos::Status ReadLine(std::FILE* f, std::string& line) {
 dos::Status OpenFile(std::string_view path, dos::File& file) {
   file = dos::Open(path, "rb");
   if (file) return dos::Status::Ok();
-  const std::string why = std::string(path) + ": " + std::strerror(errno);
-  return errno == ENOENT || errno == ENOTDIR ? dos::Status::NotFound(why) : dos::Status::Unreadable(why);
+  const int error = errno;
+  return dos::Status::OpenFailed(error, std::string(path) + ": " + std::strerror(error));
 }
 
 dos::Status ReadIndex(std::FILE* f, std::vector<IndexEntry>& index) {

@@ -281,6 +281,15 @@ void RemoveTemporaries() {
     if (slot.used) ::unlink(slot.path);
 }
 
+TemporaryName::TemporaryName(std::string_view dos_path) : host_(HostPath(dos_path)) {
+  slot_ = RegisterTemporary(host_);
+}
+
+TemporaryName::~TemporaryName() {
+  Fs().Unlink(host_.c_str());
+  UnregisterTemporary(slot_);
+}
+
 ReplaceFile::ReplaceFile(std::string_view target, std::string_view temp_name, TargetLinks links) {
   target_host_ = HostPath(target);
   temp_host_ = DirOf(target_host_) + std::string(temp_name);

@@ -90,9 +90,24 @@ class ReplaceFile {
   File file_;
 };
 
+// A name the program writes a scratch file under (a library entry taken out
+// for a conversion): the file is removed when the holder goes, and by
+// RemoveTemporaries() on Ctrl-Break while it is held.
+class TemporaryName {
+ public:
+  explicit TemporaryName(std::string_view dos_path);
+  ~TemporaryName();
+  TemporaryName(const TemporaryName&) = delete;
+  TemporaryName& operator=(const TemporaryName&) = delete;
+
+ private:
+  std::string host_;
+  int slot_ = -1;  // in the temporary registry
+};
+
 // Removes every temporary file of a ReplaceFile not yet committed or
-// abandoned. Async-signal-safe: the break handlers call it in signal
-// context before they end the program.
+// abandoned, and every file of a TemporaryName held. Async-signal-safe: the
+// break handlers call it in signal context before they end the program.
 void RemoveTemporaries();
 
 // Directory search entry, as find first / find next report it.

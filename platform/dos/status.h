@@ -7,6 +7,7 @@
 // (what was wrong, where) in a log or an error line.
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -26,6 +27,11 @@ class [[nodiscard]] Status {
   static Status NotFound(std::string detail) { return Status(Code::kNotFound, std::move(detail)); }
   static Status Unreadable(std::string detail) { return Status(Code::kUnreadable, std::move(detail)); }
   static Status Malformed(std::string detail) { return Status(Code::kMalformed, std::move(detail)); }
+  // A file that could not be opened, by the open's errno: NotFound when the
+  // name leads nowhere, Unreadable otherwise.
+  static Status OpenFailed(int error, std::string detail) {
+    return error == ENOENT || error == ENOTDIR ? NotFound(std::move(detail)) : Unreadable(std::move(detail));
+  }
 
   bool ok() const { return code_ == Code::kOk; }
   Code code() const { return code_; }

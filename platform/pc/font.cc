@@ -20,8 +20,8 @@ dos::Status ReadGzip(const std::filesystem::path& path, std::vector<uint8_t>& ou
   errno = 0;
   gzFile file = gzopen(path.c_str(), "rb");  // also reads uncompressed files
   if (!file) {
-    const std::string why = "cannot open " + path.string();
-    return errno == ENOENT || errno == ENOTDIR ? dos::Status::NotFound(why) : dos::Status::Unreadable(why);
+    const int error = errno;
+    return dos::Status::OpenFailed(error, "cannot open " + path.string());
   }
   uint8_t buffer[16384];
   for (;;) {

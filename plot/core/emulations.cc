@@ -176,8 +176,8 @@ dos::Status Read_emulations(std::string_view path, const PlotterEmulation& curre
   list = {};
   dos::File f = dos::Open(path, "rb");
   if (!f) {
-    const std::string why = std::string(path) + ": " + std::strerror(errno);
-    return errno == ENOENT || errno == ENOTDIR ? dos::Status::NotFound(why) : dos::Status::Unreadable(why);
+    const int error = errno;
+    return dos::Status::OpenFailed(error, std::string(path) + ": " + std::strerror(error));
   }
   std::string text;
   char buffer[4096];
