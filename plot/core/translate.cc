@@ -65,15 +65,20 @@ class Translator final : public PlotOutput {
     result_.commands = commands_;
     return result_;
   }
-  // Ends the log with `last_line` and puts it in place: the log of an
-  // aborted or failed run is kept too, as its record. False when the log
-  // could not be written (the old log, if any, stays as it was).
-  bool Close_log(std::string_view last_line) {
+  // Ends the log with `last_line` and closes it; false when it could not
+  // be written. Place_log() then puts it in place (the old log, if any,
+  // stays as it was when either fails). The log of an aborted or failed run
+  // is kept too, as its record.
+  bool End_log(std::string_view last_line) {
     if (!log_) return true;
     Log(last_line);
     const bool written = log_->Close();
     log_.reset();
-    const bool placed = written && log_file_->Commit();
+    return written;
+  }
+  bool Place_log() {
+    if (!log_file_) return true;
+    const bool placed = log_file_->Commit();
     log_file_.reset();
     return placed;
   }
@@ -233,12 +238,12 @@ TranslateResult Translator::Run() {
   const InterpResult run = interp.Run();
   interp_ = nullptr;
   if (run.stop == InterpResult::Stop::Aborted) {
-    if (!Close_log("\nAborted.\n")) ui_.Error(kErrLogFile, result_.log_path);
+    if (!(End_log("\nAborted.\n") && Place_log())) ui_.Error(kErrLogFile, result_.log_path);
     return Finish(End::Aborted);
   }
   if (run.stop == InterpResult::Stop::Unknown) {
     ui_.Error(kErrUnrecognizedCommand, std::string(run.token.view()));
-    Close_log("\nError termination.\n");
+    if (End_log("\nError termination.\n")) Place_log();
     return Finish(End::Failed);
   }
 
@@ -246,13 +251,7 @@ TranslateResult Translator::Run() {
   if (dxf_) dxf_->Write_dxf_trailer();
   // The log goes in place after the output, so that a log saying
   // "Completed." never stands beside an output that failed.
-  bool log_written = true;
-  if (log_) {
-    Log("\nCompleted.\n");
-    log_written = log_->Close();
-    log_.reset();
-  }
-  if (!log_written) {
+  if (!End_log("\nCompleted.\n")) {
     ui_.Error(kErrLogFile, result_.log_path);
     return Finish(End::Failed);
   }
@@ -263,7 +262,7 @@ TranslateResult Translator::Run() {
     ui_.Error(dxf_out_ ? kErrDxfFile : kErrCreatingZoomedPlot, Short_Name(output, 25));
     return Finish(End::Failed);
   }
-  if (log_file_ && !log_file_->Commit()) {
+  if (!Place_log()) {
     ui_.Error(kErrLogFile, result_.log_path);
     return Finish(End::Failed);
   }
